@@ -1,2 +1,227 @@
+// The live sample path: every 50 ms each channel turns a raw reading into its
+// value and the engine appends one row to the recorded test. Neither may
+// allocate; the allocation counter below proves it per iteration.
+
 #include <benchmark/benchmark.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "model/cbuffer.h"
+#include "model/ckanal.h"
+
+namespace {
+
+std::atomic<long long> g_allocations{0};
+
+void* CountedAlloc(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+void* CountedAlignedAlloc(std::size_t size, std::align_val_t align) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t a = static_cast<std::size_t>(align);
+    const std::size_t rounded = ((size ? size : 1) + a - 1) / a * a;
+    if (void* p = std::aligned_alloc(a, rounded)) return p;
+    throw std::bad_alloc();
+}
+
+long long Allocations() {
+    return g_allocations.load(std::memory_order_relaxed);
+}
+
+void ReportAllocations(benchmark::State& state, long long before) {
+    state.counters["allocs_per_iter"] = benchmark::Counter(
+        static_cast<double>(Allocations() - before), benchmark::Counter::kAvgIterations);
+}
+
+// A force curve with some noise, long enough that the table search and the
+// branches do not settle on one path.
+constexpr std::size_t kInputs = 4096;
+
+std::array<double, kInputs> MakeRawInputs() {
+    std::array<double, kInputs> raw{};
+    unsigned state = 12345u;
+    for (std::size_t i = 0; i < kInputs; ++i) {
+        state = state * 1103515245u + 12345u;
+        const double noise = static_cast<double>((state >> 16) & 0x3ff) / 1024.0 - 0.5;
+        raw[i] = 2.92 * static_cast<double>(i) / kInputs + 0.01 * noise;
+    }
+    return raw;
+}
+
+const std::array<double, kInputs> kRaw = MakeRawInputs();
+
+void SetUpForce(C_Kanal& k, bool filterOn, bool tableOn) {
+    k.Setup(static_cast<double>(2.92f), 0.0, 1.0, 512, filterOn, tableOn, 20, nullptr, "F", "кН/c",
+            1.0);
+}
+
+void ComputeLoop(benchmark::State& state, C_Kanal& k) {
+    // Fill the filter window first: the steady state is what runs for hours.
+    for (std::size_t i = 0; i < 1024; ++i)
+        k.Compute(kRaw[i % kInputs]);
+    std::size_t i = 0;
+    const long long before = Allocations();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(k.Compute(kRaw[i]));
+        i = (i + 1) % kInputs;
+    }
+    ReportAllocations(state, before);
+}
+
+void BM_Compute_Plain(benchmark::State& state) {
+    C_Kanal k;
+    SetUpForce(k, false, false);
+    ComputeLoop(state, k);
+}
+BENCHMARK(BM_Compute_Plain);
+
+void BM_Compute_FilterAndTable(benchmark::State& state) {
+    C_Kanal k;
+    SetUpForce(k, true, true);
+    ComputeLoop(state, k);
+}
+BENCHMARK(BM_Compute_FilterAndTable);
+
+constexpr int kColumns = 6;  // time, force, displacement, extensometer, stress, strain
+// Rows per recorded test before the buffer is cleared (about an hour at 20 Hz).
+constexpr int kRowsPerTest = 1 << 16;
+
+void SetUpBuffer(C_Buffer& buffer) {
+    buffer.SetCanCount(kColumns);
+    // One full test grows the sample vectors once; clearing keeps their capacity.
+    for (int r = 0; r < kRowsPerTest; ++r) {
+        for (int c = 0; c < kColumns; ++c)
+            buffer.AddValue(c, r * 0.1 + c);
+    }
+    for (int c = 0; c < kColumns; ++c)
+        buffer.ClearCan(c);
+}
+
+void BM_Buffer_AddRow(benchmark::State& state) {
+    C_Buffer buffer;
+    SetUpBuffer(buffer);
+    int rows = 0;
+    std::size_t i = 0;
+    const long long before = Allocations();
+    for (auto _ : state) {
+        const double t = rows * 0.05;
+        buffer.AddValue(0, t);
+        for (int c = 1; c < kColumns; ++c)
+            buffer.AddValue(c, kRaw[(i + c) % kInputs]);
+        i = (i + 1) % kInputs;
+        if (++rows == kRowsPerTest) {
+            for (int c = 0; c < kColumns; ++c)
+                buffer.ClearCan(c);
+            rows = 0;
+        }
+    }
+    benchmark::DoNotOptimize(buffer.cans.data());
+    ReportAllocations(state, before);
+}
+BENCHMARK(BM_Buffer_AddRow);
+
+// One whole sample as the engine handles it: six channels computed, their
+// rates updated, the limit tests run and one row appended.
+void BM_SampleRow(benchmark::State& state) {
+    std::array<C_Kanal, 7> ch;
+    SetUpForce(ch[1], false, false);
+    ch[2].Setup(1.0, 0.0, 1.0, 512, false, false, 20, nullptr, "L", "мм/мин", 60.0);
+    ch[3].Setup(1.0, 0.0, 1.0, 512, false, false, 20, nullptr, "E", "мм/мин", 60.0);
+    SetUpForce(ch[4], false, false);
+    ch[5].Setup(1.0, 0.0, 1.0, 512, false, false, 20, nullptr, "L", "мм/мин", 60.0);
+    ch[6].Setup(1.0, 0.0, 1.0, 512, false, false, 20, nullptr, "A", "гр", 60.0);
+    for (auto& k : ch)
+        k.Arm();
+    C_Buffer buffer;
+    SetUpBuffer(buffer);
+    int rows = 0;
+    std::size_t i = 0;
+    const long long before = Allocations();
+    for (auto _ : state) {
+        const double t = rows * 0.05;
+        bool fired = false;
+        for (int c = 1; c <= 6; ++c) {
+            C_Kanal& k = ch[static_cast<std::size_t>(c)];
+            k.Compute(kRaw[(i + static_cast<std::size_t>(c)) % kInputs]);
+            k.UpdateRate(t);
+            fired |= k.CheckSetpoint() | k.CheckProtect() | k.CheckBreak();
+        }
+        benchmark::DoNotOptimize(fired);
+        buffer.AddValue(0, t);
+        buffer.AddValue(1, ch[1].value);
+        buffer.AddValue(2, ch[2].value);
+        buffer.AddValue(3, ch[3].value);
+        buffer.AddValue(4, ch[1].value / 78.5);  // stress over a 10 mm round specimen
+        buffer.AddValue(5, ch[3].value / 50.0);  // strain over a 50 mm gauge length
+        i = (i + 1) % kInputs;
+        if (++rows == kRowsPerTest) {
+            for (int c = 0; c < kColumns; ++c)
+                buffer.ClearCan(c);
+            rows = 0;
+        }
+    }
+    ReportAllocations(state, before);
+}
+BENCHMARK(BM_SampleRow);
+
+}  // namespace
+
+// Every allocation of the program passes through here while the bench runs.
+void* operator new(std::size_t size) {
+    return CountedAlloc(size);
+}
+void* operator new[](std::size_t size) {
+    return CountedAlloc(size);
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+    return CountedAlignedAlloc(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return CountedAlignedAlloc(size, align);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+
 BENCHMARK_MAIN();
