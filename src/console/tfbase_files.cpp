@@ -9,6 +9,7 @@
 
 #include "console/busy_scope.h"
 #include "console/file_places.h"
+#include "console/keyboard_offer.h"
 #include "console/open_panel.h"
 #include "console/preview_screen.h"
 #include "console/row_choice_panel.h"
@@ -18,50 +19,130 @@
 #include "engine/cwork.h"
 #include "protocols/creport.h"
 #include "station/station_files.h"
+#include "station/station_verification.h"
+
+namespace {
+
+constexpr const char* kMakingReport = "ИДЕТ ФОРМИРОВАНИЕ ОТЧЕТА, ПОДОЖДИТЕ...";
+
+}  // namespace
 
 void TFBase::SetLauncher(platform::Launcher* launcher) {
     openPanel_->SetLauncher(launcher);
 }
 
 void TFBase::BuildFilePanels() {
-    BuildSavePanel();
-    BuildOpenPanel();
-    BuildListCheck();
-}
+    using S = station::StationController;
+    using F = station::TestFiles;
+    F& files = station_->Files();
+    console::KeyboardOffer* keyboard = keyboard_;
 
-// ----- save panel
-
-void TFBase::BuildSavePanel() {
-    station::TestFiles* files = &station_->Files();
-    savePanel_ = new console::SavePanel(*files, this);
-    connect(savePanel_, &console::SavePanel::keyboardRequested, this,
-            [this] { ShowVirtualKeyboard(); });
-    connect(savePanel_, &console::SavePanel::cancelled, this, [this] { HideVirtualKeyboard(); });
-    connect(files, &station::TestFiles::methodFolderMade, this, [this](const QString& folder) {
-        savePanel_->ShowPlaces(ProgramDir(), station_->Files().SaveTestFolder(),
-                               folder.toStdString());
+    // ----- save panel; the station makes the method's folder once it is up
+    savePanel_ = new console::SavePanel(files, this);
+    panels_.Add(savePanel_, [this] {
+        savePanel_->hide();
+        keyboard_->Hide();
+    });
+    connect(savePanel_, &console::SavePanel::keyboardRequested, keyboard,
+            &console::KeyboardOffer::Show);
+    connect(savePanel_, &console::SavePanel::cancelled, keyboard, &console::KeyboardOffer::Hide);
+    connect(station_.get(), &S::saveRequested, this, [this, &files] {
+        files.SetMethodName(setupScreen_->MethodName().value_or(std::string()));
+        savePanel_->SetName(files.DefaultName());
+        panels_.Centre(savePanel_);
+        panels_.Open(savePanel_);
+    });
+    connect(&files, &F::methodFolderMade, this, [this, &files](const QString& folder) {
+        savePanel_->ShowPlaces(ProgramDir(), files.SaveTestFolder(), folder.toStdString());
     });
     // The panel waits hidden for the answer to the question and comes back on "no".
-    connect(files, &station::TestFiles::saveWaiting, savePanel_, &QWidget::hide);
-    connect(files, &station::TestFiles::saveOfferedAgain, this, [this] { OpenPanel(savePanel_); });
-    connect(files, &station::TestFiles::writingStarted, this, [this] { HideVirtualKeyboard(); });
-}
+    connect(&files, &F::saveWaiting, savePanel_, &QWidget::hide);
+    connect(&files, &F::saveOfferedAgain, this, [this] { panels_.Open(savePanel_); });
+    connect(&files, &F::writingStarted, keyboard, &console::KeyboardOffer::Hide);
 
-// ----- open panel
+    // ----- open panel and the journal
+    openPanel_ = new console::OpenPanel(files, this);
+    panels_.Add(openPanel_, [this] {
+        openPanel_->hide();
+        keyboard_->Hide();
+    });
+    connect(station_.get(), &S::openRequested, this, [this, &files] {
+        panels_.Centre(openPanel_);
+        panels_.Open(openPanel_);
+        openPanel_->ShowPlaces(ProgramDir(), files.SaveTestFolder(),
+                               files.MethodFolder(setupScreen_->MethodName().value_or("")));
+    });
+    connect(openPanel_, &console::OpenPanel::journalRequested, this, [this] {
+        const std::string refused = openPanel_->StartJournal(console::JournalProgram(ProgramDir()));
+        if (!refused.empty()) {
+            ShowMes(refused, 1, 0);
+            return;
+        }
+        openPanel_->hide();
+    });
+    // The loaded test's method, sample type and extensometer on the set-up
+    // screen; the result screen follows.
+    connect(&files, &F::testLoaded, this, [this] {
+        const C_GostWorks& methods = Work()->Methods();
+        // The file's readings replace what was taken here.
+        station_->Verification().ForgetTaken();
+        setupScreen_->SetExtensometer(methods.Extensometer() != 0);
+        setupScreen_->ReloadMethodLists();
+        setupScreen_->SetSampleType(
+            methods.SampleType() < setupScreen_->SampleTypeCount() ? methods.SampleType() : 0);
+        openPanel_->hide();
+    });
 
-void TFBase::BuildOpenPanel() {
-    openPanel_ = new console::OpenPanel(station_->Files(), this);
-    connect(openPanel_, &console::OpenPanel::journalRequested, this, [this] { JURNALClick(); });
-    connect(&station_->Files(), &station::TestFiles::testLoaded, this, &TFBase::ShowLoadedTest);
-}
+    // ----- the protocol made
+    connect(station_.get(), &S::printRequested, this, [this] {
+        console::BusyScope busy(*station_, kMakingReport);
+        ShowScreen(3);
+        station_->Report()->SetRowCount(Work()->Methods().CountShown());
+        station_->Report()->ClearOtchet();
+        station_->Report()->MakeOtchet();
+        previewScreen_->ReadyViewer();
+        previewScreen_->ToLastSheet();
+        CloseMes();
+    });
 
-void TFBase::JURNALClick() {
-    const std::string refused = openPanel_->StartJournal(console::JournalProgram(ProgramDir()));
-    if (!refused.empty()) {
-        ShowMes(refused, 1, 0);
-        return;
-    }
-    openPanel_->hide();
+    // ----- its rows chosen
+    auto* rowChoice = new console::RowChoicePanel(this);
+    panels_.Add(rowChoice, [this, rowChoice] {
+        rowChoice->hide();
+        keyboard_->Hide();
+    });
+    auto applyRowCount = [this, rowChoice] {
+        if (station_->Report()) station_->Report()->SetRowCount(rowChoice->CheckedCount());
+    };
+    auto checkLine = [this, rowChoice, applyRowCount](int line, bool on) {
+        C_Parametr* m = Work() ? Work()->Methods().Current() : nullptr;
+        if (m == nullptr) return;
+        m->SetVisible(rowChoice->SetChecked(line, on), on ? 1 : 0);
+        applyRowCount();
+    };
+    connect(previewScreen_, &console::PreviewScreen::rowChoiceRequested, this,
+            [this, rowChoice, applyRowCount] {
+                panels_.Centre(rowChoice);
+                panels_.Open(rowChoice);
+                C_Parametr* m = Work() ? Work()->Methods().Current() : nullptr;
+                rowChoice->ShowLines(m);
+                if (m == nullptr) return;
+                applyRowCount();
+            });
+    connect(rowChoice, &console::RowChoicePanel::checkRequested, this, checkLine);
+    connect(rowChoice, &console::RowChoicePanel::checkAllRequested, this,
+            [rowChoice, checkLine](bool on) {
+                for (int i = 0; i < rowChoice->LineCount(); ++i)
+                    checkLine(i, on);
+            });
+    connect(rowChoice, &console::RowChoicePanel::closeRequested, this, [this, rowChoice] {
+        console::BusyScope busy(*station_, kMakingReport);
+        rowChoice->hide();
+        if (station_->Report()) station_->Report()->MakeOtchet();
+        previewScreen_->ReadyViewer();
+        previewScreen_->PreviousSheet();
+        station_->AnswerMessage(2);
+    });
 }
 
 // ----- report preview page
@@ -70,8 +151,8 @@ QWidget* TFBase::BuildPreviewPage() {
     previewScreen_ = new console::PreviewScreen;
     // A protocol in a file goes beside the method's saved tests; its name
     // is typed on the on-screen keyboard, put away once the panel closes.
-    connect(previewScreen_, &console::PreviewScreen::keyboardRequested, this,
-            [this] { ShowVirtualKeyboard(); });
+    connect(previewScreen_, &console::PreviewScreen::keyboardRequested, keyboard_,
+            &console::KeyboardOffer::Show);
     connect(previewScreen_, &console::PreviewScreen::printed, this,
             [this](bool ok, const QString& printer, const QString& pdfFile) {
                 const std::string where = (pdfFile.isEmpty() ? printer : pdfFile).toStdString();
@@ -89,57 +170,9 @@ QWidget* TFBase::BuildPreviewPage() {
         const station::TestFiles& files = station_->Files();
         previewScreen_->Print(
             files.MethodFolder(setupScreen_->MethodName().value_or(files.MethodName())));
-        HideVirtualKeyboard();
+        keyboard_->Hide();
     });
-    connect(previewScreen_, &console::PreviewScreen::rowChoiceRequested, this,
-            [this] { OpenListCheck(); });
     connect(previewScreen_, &console::PreviewScreen::backRequested, this,
             [this] { ShowScreen(1); });
     return previewScreen_;
-}
-
-// ----- report row choice
-
-void TFBase::BuildListCheck() {
-    rowChoice_ = new console::RowChoicePanel(this);
-    connect(rowChoice_, &console::RowChoicePanel::checkRequested, this,
-            [this](int line, bool on) { CheckLine(line, on); });
-    connect(rowChoice_, &console::RowChoicePanel::checkAllRequested, this,
-            [this](bool on) { CheckAllLines(on); });
-    connect(rowChoice_, &console::RowChoicePanel::closeRequested, this,
-            [this] { CloseListCheck(); });
-}
-
-void TFBase::OpenListCheck() {
-    CentrePanel(rowChoice_);
-    OpenPanel(rowChoice_);
-    C_Parametr* m = Work() ? Work()->Methods().Current() : nullptr;
-    rowChoice_->ShowLines(m);
-    if (m == nullptr) return;
-    ApplyRowCount();
-}
-
-void TFBase::CheckLine(int line, bool on) {
-    C_Parametr* m = Work() ? Work()->Methods().Current() : nullptr;
-    if (m == nullptr) return;
-    m->SetVisible(rowChoice_->SetChecked(line, on), on ? 1 : 0);
-    ApplyRowCount();
-}
-
-void TFBase::CheckAllLines(bool on) {
-    for (int i = 0; i < rowChoice_->LineCount(); ++i)
-        CheckLine(i, on);
-}
-
-void TFBase::ApplyRowCount() {
-    if (Report()) Report()->SetRowCount(rowChoice_->CheckedCount());
-}
-
-void TFBase::CloseListCheck() {
-    console::BusyScope busy(*this, "ИДЕТ ФОРМИРОВАНИЕ ОТЧЕТА, ПОДОЖДИТЕ...");
-    rowChoice_->hide();
-    if (Report()) Report()->MakeOtchet();
-    previewScreen_->ReadyViewer();
-    previewScreen_->PreviousSheet();
-    station_->AnswerMessage(2);
 }
