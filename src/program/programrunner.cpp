@@ -173,21 +173,24 @@ void ProgramRunner::Execute(const ProgLine& line) {
             break;
         case Act::kPosition:
             host_.ConsoleCommand(a.code);
-            wait_ = Wait::kPositioning;
+            positioning_ = true;
             timers_.wait = true;
             host_.StartPositioning(line.number);
             break;
         case Act::kEndTest:
-            wait_ = Wait::kNone;
+            waitEnd_ = false;
             host_.ConsoleCommand(a.code);
             break;
-        case Act::kWaitSeconds:
-            wait_ = Wait::kSeconds;
-            secondsLeft_ = std::max(0, static_cast<int>(line.number));
+        case Act::kWaitSeconds: {
+            // A wait already counting is never cut short by a shorter one.
+            const int seconds = std::max(0, static_cast<int>(line.number));
+            secondsLeft_ = timed_ ? std::max(secondsLeft_, seconds) : seconds;
+            timed_ = true;
             timers_.wait = true;
             break;
+        }
         case Act::kWaitEnd:
-            wait_ = Wait::kTestEnd;
+            waitEnd_ = true;
             break;
         case Act::kNone:
             break;
@@ -216,7 +219,7 @@ int ProgramRunner::ProgStart() {
     view_.selected = 0;
     steps_ = 0;
     testSeen_ = host_.TestRunning();
-    wait_ = Wait::kNone;
+    waitEnd_ = positioning_ = timed_ = false;
     view_.banner = kRunningText;
     view_.bannerShown = true;
     if (view_.lines.back() != kEndMarker) {
@@ -247,17 +250,25 @@ void ProgramRunner::ProgStop() {
     markerAdded_ = false;
 }
 
+Wait ProgramRunner::WaitState() const {
+    if (waitEnd_) return Wait::kTestEnd;
+    if (positioning_) return Wait::kPositioning;
+    if (timed_) return Wait::kSeconds;
+    return Wait::kNone;
+}
+
 void ProgramRunner::RunTick() {
     if (!timers_.run || busy_) return;
-    {
+    // A paused test holds its program where it is; the banner still blinks.
+    if (!host_.TestPaused()) {
         Guard guard(busy_);
         // However the test ended (break, protection, the stop button, a
         // condition line), the wait for its end is over. A test the run has
         // not seen yet may still be started by a condition line.
         const bool running = host_.TestRunning();
         testSeen_ = testSeen_ || running;
-        if (wait_ == Wait::kTestEnd && testSeen_ && !running) wait_ = Wait::kNone;
-        if (wait_ == Wait::kNone && !view_.lines.empty()) {
+        if (waitEnd_ && testSeen_ && !running) waitEnd_ = false;
+        if (!Waiting() && !view_.lines.empty()) {
             const int i = view_.selected;
             if (i >= 0 && i < static_cast<int>(view_.lines.size())) {
                 // A condition line the scan has already fired does not fire
@@ -291,30 +302,20 @@ void ProgramRunner::RunTick() {
 
 void ProgramRunner::WaitTick() {
     if (!timers_.wait || busy_) return;
+    // A paused test's waits do not count on.
+    if (host_.TestPaused()) return;
     Guard guard(busy_);
-    switch (wait_) {
-        case Wait::kSeconds:
-            if (--secondsLeft_ < 1) {
-                wait_ = Wait::kNone;
-                timers_.wait = false;
-            }
-            break;
-        case Wait::kPositioning:
-            if (!host_.Positioning()) {
-                wait_ = Wait::kNone;
-                timers_.wait = false;
-                host_.ConsoleCommand(21);  // crosshead stop
-            }
-            break;
-        default:
-            // A new start or a condition line ended the wait meanwhile.
-            timers_.wait = false;
-            break;
-    }
+    if (timed_ && --secondsLeft_ < 1) timed_ = false;
+    const bool positioned = positioning_ && !host_.Positioning();
+    if (positioned) positioning_ = false;
+    // Off once no wait counts (a new start may have ended them meanwhile).
+    timers_.wait = timed_ || positioning_;
+    if (positioned) host_.ConsoleCommand(21);  // crosshead stop
 }
 
 void ProgramRunner::ConditionScan() {
-    if (!timers_.scan || busy_) return;
+    // Nor do its conditions fire while it is paused.
+    if (!timers_.scan || busy_ || host_.TestPaused()) return;
     Guard guard(busy_);
     // After the run has walked its lines, the condition lines stay armed for
     // the test it started, and only for it.

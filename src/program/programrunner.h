@@ -24,6 +24,8 @@ public:
     virtual bool Positioning() const = 0;
     // The test process is in its running state.
     virtual bool TestRunning() const = 0;
+    // The running test is paused (ПАУЗА): the program holds with it.
+    virtual bool TestPaused() const = 0;
     // Channel 1 F, 2 L, 3 E: live value, peak and full scale.
     virtual double ChannelValue(int channel) const = 0;
     virtual double ChannelPeak(int channel) const = 0;
@@ -47,7 +49,9 @@ inline constexpr int kScanPeriodMs = 1;
 // What holds the run: a timed wait, a crosshead positioning, or the end of
 // the test, which comes by a condition line or by the test leaving its
 // running state any way (break, protection, the stop button) once the run
-// has seen it run.
+// has seen it run. Several may hold at once: a condition line's command adds
+// its wait and never ends or shortens one it did not start; only
+// "Завершить испытание" ends the wait for the end of the test.
 enum class Wait { kNone = 0, kSeconds = 1, kPositioning = 2, kTestEnd = 3 };
 
 // The test-program runner without widgets or timers: the console shows its
@@ -77,7 +81,9 @@ public:
 
     const View& view() const { return view_; }
     const Timers& timers() const { return timers_; }
-    Wait WaitState() const { return wait_; }
+    // The wait that holds the run longest: the end of the test, then a
+    // positioning, then a timed wait.
+    Wait WaitState() const;
     int SecondsLeft() const { return secondsLeft_; }
     int Steps() const { return steps_; }
     const ProgLine& Parsed(int line) const { return parsed_[static_cast<size_t>(line)]; }
@@ -118,6 +124,7 @@ private:
     int Run(const ProgLine& line);
     int RunCondition(const ProgLine& line);
     void Execute(const ProgLine& line);
+    bool Waiting() const { return waitEnd_ || positioning_ || timed_; }
     bool Editable();
     std::string NoTestMessage() const;
 
@@ -125,7 +132,10 @@ private:
     View view_;
     Timers timers_;
     std::vector<ProgLine> parsed_;
-    Wait wait_ = Wait::kNone;
+    // The waits that hold the run (see Wait).
+    bool waitEnd_ = false;
+    bool positioning_ = false;
+    bool timed_ = false;
     int secondsLeft_ = 0;
     int steps_ = 0;
     double phase_ = 0.0;

@@ -55,6 +55,10 @@ public:
         const C_Work* w = station_.Work();
         return w != nullptr && w->State() == C_Work::kRunning;
     }
+    bool TestPaused() const override {
+        const C_Work* w = station_.Work();
+        return w != nullptr && w->State() == C_Work::kRunning && w->Paused();
+    }
     double ChannelValue(int channel) const override {
         const C_Kanal* k = Channel(channel);
         return k != nullptr ? k->value : 0.0;

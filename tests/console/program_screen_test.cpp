@@ -467,6 +467,76 @@ TEST_F(ProgramSheet, BreakDuringTheWaitForTheEndOfTheTestEndsTheWait) {
     EXPECT_TRUE(rig.Find<TMegaButton>("MESS_PROG")->isHidden());
 }
 
+// A condition line that positions the crosshead mid-test leaves the wait for
+// the end of the test as it was: the grip and the pump after the wait stay
+// untouched until the test has ended.
+TEST_F(ProgramSheet, AConditionsPositioningDoesNotEndTheWaitForTheEndOfTheTest) {
+    StartWith({"Начать испытание", "Если( F>10 ) тогда Вывод траверсы на позицию 0",
+               "Ждать завершения испытания", "Открыть верхний захват", "Отключить насос"});
+    C_Work& work = *w().Work();
+    rig.Click("BUT_START");
+    Ticks(3);
+    ASSERT_EQ(w().Station().Program().Runner().WaitState(), Wait::kTestEnd);
+    rig.unit->ClearLog();
+    work.Channel(1).value = 20.0;
+    Ticks(1);
+    using Call = testsupport::FakeUnit::Call;
+    EXPECT_EQ(rig.unit->calls, (std::vector<Call>{{"ZeroChannel", {2, 0}}, {"SetValue", {0, 26}}}));
+    // This unit keeps no positioning flag: the positioning is over at the
+    // next wait tick, and the crosshead stops.
+    for (int second = 0; second < 5; ++second) {
+        w().Station().Program().TimerTickTimer();
+        Ticks(20);
+    }
+    EXPECT_EQ(rig.unit->Count("MoveStop"), 1);
+    EXPECT_EQ(UnitCalls({"UpperGripRelease", "PumpOff"}), Lines{});
+    EXPECT_EQ(work.State(), C_Work::kRunning);
+    EXPECT_EQ(w().Station().Program().Runner().WaitState(), Wait::kTestEnd);
+
+    // The test ends (a break): then the run goes on.
+    rig.window->Station().Post(2);
+    rig.window->Station().Post(55);
+    ConsoleRig::Drain();
+    Ticks(3);
+    EXPECT_EQ(UnitCalls({"HaltControl", "UpperGripRelease", "PumpOff"}),
+              (Lines{"HaltControl", "UpperGripRelease", "PumpOff"}));
+    rig.Click("Butt_OK");
+}
+
+// ПАУЗА holds a running program with its test; the second press goes on
+// where it stopped.
+TEST_F(ProgramSheet, PauseHoldsTheProgramAndResumeGoesOnWhereItStopped) {
+    StartWith({"Начать испытание", "Если( F>10 ) тогда Отключить насос", "Ждать(сек) 2",
+               "Открыть верхний захват"});
+    C_Work& work = *w().Work();
+    const testprogram::ProgramRunner& runner = w().Station().Program().Runner();
+    rig.Click("BUT_START");
+    Ticks(3);
+    ASSERT_EQ(runner.WaitState(), Wait::kSeconds);
+    rig.Click("BUT_PAUSE");
+    ASSERT_TRUE(work.Paused());
+    rig.unit->ClearLog();
+    work.Channel(1).value = 20.0;
+    for (int second = 0; second < 4; ++second) {
+        w().Station().Program().TimerTickTimer();
+        Ticks(20);
+    }
+    EXPECT_TRUE(rig.unit->calls.empty());
+    EXPECT_EQ(runner.SecondsLeft(), 2);
+
+    rig.Click("BUT_PAUSE");
+    EXPECT_EQ(UnitCalls({"Resume", "PumpOff", "UpperGripRelease"}), (Lines{"Resume"}));
+    Ticks(1);
+    EXPECT_EQ(UnitCalls({"Resume", "PumpOff", "UpperGripRelease"}),
+              (Lines{"Resume", "PumpOff"}));
+    w().Station().Program().TimerTickTimer();
+    Ticks(1);
+    EXPECT_EQ(rig.unit->Count("UpperGripRelease"), 0) << "one second of two";
+    w().Station().Program().TimerTickTimer();
+    Ticks(1);
+    EXPECT_EQ(rig.unit->Count("UpperGripRelease"), 1);
+}
+
 TEST_F(ProgramSheet, StopButtonEndsTheRunAndRemovesTheEndMarker) {
     StartWith({"Начать испытание", "Ждать(сек) 100"});
     rig.Click("BUT_START");

@@ -42,6 +42,7 @@ public:
     void StartPositioning(double) override { ++actions; }
     bool Positioning() const override { return positioning; }
     bool TestRunning() const override { return running; }
+    bool TestPaused() const override { return paused; }
     double ChannelValue(int ch) const override { return value[Index(ch)]; }
     double ChannelPeak(int ch) const override { return peak[Index(ch)]; }
     double ChannelRange(int ch) const override { return range[Index(ch)]; }
@@ -54,6 +55,7 @@ public:
 
     int actions = 0;
     bool running = false;
+    bool paused = false;
     bool positioning = false;
     double value[4] = {};
     double peak[4] = {};
@@ -146,6 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         host.value[1 + tick % 3] = ValueOf(static_cast<uint8_t>(b + tick));
         host.positioning = (b >> (tick % 8)) & 1;
         if (tick % 97 == 96) host.running = false;
+        host.paused = tick % 50 < 5 && (steer[15] & 1) != 0;
         runner.ConditionScan();
         runner.RunTick();
         if (tick % 20 == 19) runner.WaitTick();

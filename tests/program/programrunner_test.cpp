@@ -28,6 +28,7 @@ public:
     void StartPositioning(double position) override { Log("position " + Number(position)); }
     bool Positioning() const override { return positioning; }
     bool TestRunning() const override { return running; }
+    bool TestPaused() const override { return paused; }
     double ChannelValue(int ch) const override { return value[ch]; }
     double ChannelPeak(int ch) const override { return peak[ch]; }
     double ChannelRange(int ch) const override { return range[ch]; }
@@ -61,6 +62,7 @@ public:
     int now = 0;
     ProgramRunner* runner = nullptr;
     bool running = false;
+    bool paused = false;
     bool positioning = false;
     double value[4] = {};
     double peak[4] = {};
@@ -465,6 +467,92 @@ TEST(ProgramRun, WaitsHoldTheRunForTheirTicks) {
     EXPECT_FALSE(s.runner.timers().wait);
     s.Advance(100);
     EXPECT_EQ(s.host.log.back(), "code 17");
+}
+
+// A condition line's command adds its own wait and never ends or shortens
+// the one the run is in: the lines after the wait stay unrun until that
+// wait itself is over (the end of the test only by "Завершить испытание").
+TEST(ProgramRun, AConditionsCommandNeverEndsAWaitItDidNotStart) {
+    const struct {
+        std::string wait;       // the run's own wait line
+        std::string condition;  // the command a condition line runs meanwhile
+        bool unitPositions;     // the unit's positioning flag reads 1
+        Wait holding;
+        std::function<void(Station&)> release;  // what ends the run's wait
+    } cases[] = {
+        {"Ждать завершения испытания", "Вывод траверсы на позицию 0", false, Wait::kTestEnd,
+         [](Station& s) { s.host.value[1] = 60.0; }},
+        {"Ждать завершения испытания", "Ждать(сек) 1", false, Wait::kTestEnd,
+         [](Station& s) { s.host.value[1] = 60.0; }},
+        {"Ждать(сек) 8", "Ждать(сек) 1", false, Wait::kSeconds,
+         [](Station& s) { s.Advance(3000); }},
+        {"Ждать(сек) 8", "Вывод траверсы на позицию 0", false, Wait::kSeconds,
+         [](Station& s) { s.Advance(3000); }},
+        {"Вывод траверсы на позицию 5", "Ждать(сек) 1", true, Wait::kPositioning,
+         [](Station& s) { s.host.positioning = false; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wait + " / " + c.condition);
+        Station s;
+        s.host.positioning = c.unitPositions;
+        s.runner.SetLines({"Начать испытание", "Если( F>10 ) тогда " + c.condition,
+                           "Если( F>50 ) тогда Завершить испытание", c.wait,
+                           "Открыть верхний захват", "Отключить насос"});
+        ASSERT_EQ(s.runner.ProgStart(), 0);
+        s.Advance(300);  // the run is in its wait
+        ASSERT_EQ(s.runner.WaitState(), c.holding);
+        s.host.value[1] = 20.0;
+        s.Advance(5000);
+        EXPECT_EQ(s.runner.WaitState(), c.holding);
+        EXPECT_EQ(s.host.Count("code 13"), 0);
+        EXPECT_EQ(s.host.Count("code 18"), 0);
+        EXPECT_EQ(s.host.Count("code 2"), 0);
+        // The condition's own command was carried out.
+        if (c.condition.starts_with("Вывод")) {
+            EXPECT_EQ(s.host.Count("position 0"), 1);
+            EXPECT_EQ(s.host.Count("code 21"), 1);  // stopped when it got there
+        }
+        c.release(s);
+        s.Advance(2000);
+        EXPECT_EQ(s.host.Count("code 13"), 1);
+        EXPECT_EQ(s.host.Count("code 18"), 1);
+        EXPECT_TRUE(s.runner.view().editorEnabled);
+    }
+}
+
+// ПАУЗА holds the program with the test: no line runs, no wait counts and no
+// condition fires until the test goes on; then the run goes on where it was.
+TEST(ProgramRun, APausedTestHoldsItsProgram) {
+    Station s;
+    s.runner.SetLines({"Начать испытание", "Если( F>10 ) тогда Очистить график", "Ждать(сек) 3",
+                       "Открыть верхний захват", "Вывод траверсы на позицию 5",
+                       "Отключить насос"});
+    ASSERT_EQ(s.runner.ProgStart(), 0);
+    s.Advance(500);
+    ASSERT_EQ(s.runner.WaitState(), Wait::kSeconds);
+    ASSERT_EQ(s.runner.SecondsLeft(), 3);
+    s.host.paused = true;
+    s.host.value[1] = 20.0;
+    s.Advance(10000);
+    EXPECT_EQ(s.host.log, (std::vector<std::string>{"code 1"}));
+    EXPECT_EQ(s.runner.SecondsLeft(), 3);
+    EXPECT_EQ(s.runner.WaitState(), Wait::kSeconds);
+
+    s.host.paused = false;
+    s.Advance(100);
+    EXPECT_EQ(s.host.log, (std::vector<std::string>{"code 1", "code 61"}));
+    s.Advance(3000);
+    EXPECT_EQ(s.host.log.back(), "position 5");
+    EXPECT_EQ(s.runner.WaitState(), Wait::kPositioning);
+
+    // A positioning under a pause is not taken as over.
+    s.host.paused = true;
+    s.Advance(5000);
+    EXPECT_EQ(s.host.log.back(), "position 5");
+    s.host.paused = false;
+    s.Advance(2000);
+    EXPECT_EQ(s.host.log, (std::vector<std::string>{"code 1", "code 61", "code 13", "code 26",
+                                                    "position 5", "code 21", "code 18"}));
 }
 
 TEST(ProgramEditor, EditsKeepChecksAndParsesInStep) {
