@@ -64,7 +64,7 @@ bool Beyond(double value, double maximum) {
 
 }  // namespace
 
-HoldCheck CheckHoldProgram(const HoldFields& fields, double forceMaximum) {
+HoldCheck CheckHoldProgram(const HoldFields& fields, const HoldLimits& limits) {
     struct Field {
         const std::string* text;
         const char* caption;
@@ -84,15 +84,24 @@ HoldCheck CheckHoldProgram(const HoldFields& fields, double forceMaximum) {
         return HoldCheck{std::nullopt, std::string(field.caption) + ": " + why};
     };
     const double speed = f[0].value, upper = f[1].value, lower = f[2].value, hold = f[3].value,
-                 repetitions = f[4].value;
+                 repetitions = std::trunc(f[4].value);
     if (speed <= 0.0) return refuse(f[0], "должна быть больше 0");
+    if (Beyond(speed, limits.speedLimit))
+        return refuse(f[0], "больше предела скорости " + FloatToStrAuto(limits.speedLimit) +
+                                " кН/c");
+    // The zone's sign is the unit's: the limits are typed as the readouts show them.
+    if (upper <= 0.0) return refuse(f[1], "должен быть больше 0");
+    if (lower < 0.0) return refuse(f[2], "меньше 0");
     for (int k : {1, 2}) {
-        if (Beyond(f[k].value, forceMaximum))
-            return refuse(f[k], "больше предела канала " + FloatToStrAuto(forceMaximum) + " кН");
+        if (Beyond(f[k].value, limits.forceMaximum))
+            return refuse(f[k], "больше предела канала " + FloatToStrAuto(limits.forceMaximum) +
+                                    " кН");
+        if (Beyond(f[k].value, limits.protection))
+            return refuse(f[k], "больше защиты " + FloatToStrAuto(limits.protection) + " кН");
     }
     if (lower > upper) return refuse(f[2], "больше макс. порога");
-    if (hold < 0.0) return refuse(f[3], "меньше 0");
-    if (repetitions < 0.0) return refuse(f[4], "меньше 0");
+    if (hold <= 0.0) return refuse(f[3], "должна быть больше 0");
+    if (repetitions < 1.0) return refuse(f[4], "должно быть не меньше 1");
     if (repetitions >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
         return refuse(f[4], "слишком много");
     HoldProgram p;

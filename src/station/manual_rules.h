@@ -61,10 +61,18 @@ struct HoldCheck {
     std::optional<HoldProgram> program;
     std::string refusal;  // why the fields are refused, as the panel says it
 };
-// Every field a number as the numeric entry reads it; the speed above 0,
-// the hold time and the number of repetitions not negative (the repetitions
-// truncated to a whole number), the lower limit not above the upper one,
-// both within the force channel's maximum (unknown when 0 or less).
-HoldCheck CheckHoldProgram(const HoldFields& fields, double forceMaximum);
+// What the force channel of the zone allows; 0 or less is not configured
+// and so no limit.
+struct HoldLimits {
+    double forceMaximum = 0.0;  // the channel's measuring range, kN
+    double protection = 0.0;    // the protection the zone shows, kN
+    double speedLimit = 0.0;    // the channel's speed limit, kN/s
+};
+// Every field a number as the numeric entry reads it; the speed above 0 and
+// within the speed limit; the limits forces in the readouts' terms (not
+// negative, the upper one above 0), the lower not above the upper, both
+// within the range and the protection; the hold time above 0; at least one
+// repetition (truncated to a whole number).
+HoldCheck CheckHoldProgram(const HoldFields& fields, const HoldLimits& limits);
 
 }  // namespace station

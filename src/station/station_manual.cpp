@@ -169,9 +169,13 @@ void ManualControl::WarnOilTemperature() {
 
 void ManualControl::ApplyHoldProgram(const HoldFields& fields) {
     if (!Work()) return;
-    // The force channel of the zone the unit works in.
-    const double maximum = Work()->Channel(Work()->testZone == 3 ? 4 : 1).fullScale;
-    const HoldCheck checked = CheckHoldProgram(fields, maximum);
+    // The force channel of the zone the unit works in, and the protection
+    // its readout shows.
+    const bool compression = Work()->testZone == 3;
+    const C_Kanal& force = Work()->Channel(compression ? 4 : 1);
+    const HoldCheck checked = CheckHoldProgram(
+        fields, {force.fullScale, compression ? force.auxProtection : force.protection,
+                 force.speedLimit});
     if (!checked.program) {
         emit holdProgramAnswered(QString::fromStdString(checked.refusal));
         return;

@@ -773,25 +773,40 @@ TEST(HoldProgram, InvalidFieldsSendNothingAndSayWhy) {
     struct Case {
         const char* field;
         const char* text;
+        const char* says;
     };
-    const Case cases[] = {{"MaskEdit7", "abc"}, {"MaskEdit7", "0"},   {"MaskEdit7", "-5"},
-                          {"MaskEdit3", ""},    {"MaskEdit4", "150"}, {"MaskEdit3", "300"},
-                          {"MaskEdit5", "-1"},  {"MaskEdit6", "-1"},  {"MaskEdit6", "1x"},
-                          {"MaskEdit4", "-250"}};
+    const Case cases[] = {
+        {"MaskEdit7", "abc", "Скорость, кН/c: не число"},
+        {"MaskEdit7", "0", "Скорость, кН/c: должна быть больше 0"},
+        {"MaskEdit7", "-5", "Скорость, кН/c: должна быть больше 0"},
+        {"MaskEdit7", "5000", "Скорость, кН/c: больше предела скорости 300,00 кН/c"},
+        {"MaskEdit3", "", "Макс. порог, кН: не число"},
+        {"MaskEdit4", "150", "Мин. порог, кН: больше макс. порога"},
+        {"MaskEdit3", "300", "Макс. порог, кН: больше предела канала 200,00 кН"},
+        {"MaskEdit3", "180", "Макс. порог, кН: больше защиты 170,00 кН"},
+        {"MaskEdit3", "-100", "Макс. порог, кН: должен быть больше 0"},
+        {"MaskEdit4", "-5", "Мин. порог, кН: меньше 0"},
+        {"MaskEdit5", "-1", "Выдержка, сек: должна быть больше 0"},
+        {"MaskEdit5", "0", "Выдержка, сек: должна быть больше 0"},
+        {"MaskEdit6", "-1", "Кол-во повторений: должно быть не меньше 1"},
+        {"MaskEdit6", "0", "Кол-во повторений: должно быть не меньше 1"},
+        {"MaskEdit6", "1x", "Кол-во повторений: не число"},
+        {"MaskEdit4", "-250", "Мин. порог, кН: меньше 0"}};
     ConsoleRig rig;
     Ready(rig);
     rig.window->Command(68);
     rig.window->Work()->Channel(1).fullScale = 200.0;
+    rig.window->Work()->Channel(1).protection = 170.0;
     rig.Click("MegaButton61");
     for (const Case& c : cases) {
         auto* edit = rig.Find<QLineEdit>(c.field);
         const QString before = edit->text();
-        edit->setText(c.text);
+        edit->setText(QString::fromUtf8(c.text));
         rig.unit->ClearLog();
         rig.Click("MegaButton60");
         EXPECT_TRUE(rig.unit->calls.empty()) << c.field << " " << c.text;
-        EXPECT_FALSE(Text(rig, "HoldMessage").isEmpty()) << c.field << " " << c.text;
-        if (std::string(c.text) == "150")
+        EXPECT_EQ(Text(rig, "HoldMessage").toStdString(), c.says) << c.field << " " << c.text;
+        if (std::string(c.text) == "5000")
             SavePicture(rig.Find<QWidget>("Panel19"), "manual_hold_panel_refused.png");
         edit->setText(before);
     }
@@ -800,6 +815,32 @@ TEST(HoldProgram, InvalidFieldsSendNothingAndSayWhy) {
     rig.Click("MegaButton60");
     EXPECT_EQ(rig.unit->Count("SetValue"), 1);
     EXPECT_TRUE(Text(rig, "HoldMessage").isEmpty());
+}
+
+// In compression the bending device's force channel sets the limits: its
+// speed limit and the protection its readout shows.
+TEST(HoldProgram, CompressionChecksTheBendingForceChannel) {
+    ConsoleRig rig;
+    Ready(rig);
+    rig.window->Command(67);
+    C_Kanal& force = rig.window->Work()->Channel(4);
+    force.fullScale = 500.0;
+    force.auxProtection = 80.0;
+    force.speedLimit = 50.0;
+    rig.Click("MegaButton61");
+    rig.unit->ClearLog();
+    rig.Click("MegaButton60");
+    EXPECT_EQ(Text(rig, "HoldMessage").toStdString(), "Макс. порог, кН: больше защиты 80,00 кН");
+    rig.Find<QLineEdit>("MaskEdit3")->setText("70");
+    rig.Find<QLineEdit>("MaskEdit7")->setText("60");
+    rig.Click("MegaButton60");
+    EXPECT_EQ(Text(rig, "HoldMessage").toStdString(),
+              "Скорость, кН/c: больше предела скорости 50,00 кН/c");
+    EXPECT_TRUE(rig.unit->calls.empty());
+    rig.Find<QLineEdit>("MaskEdit7")->setText("50");
+    rig.Click("MegaButton60");
+    EXPECT_TRUE(Text(rig, "HoldMessage").isEmpty());
+    EXPECT_EQ(rig.unit->Count("SetValue"), 1);
 }
 
 }  // namespace

@@ -156,15 +156,46 @@ TEST(ManualRules, ServiceTickArithmetic) {
 TEST(ManualRules, HoldProgramTruncatesRepetitionsAndChecksTheLimits) {
     platform::SetDecimalSeparator(',');
     const station::HoldFields ok{"20", "100", "1", "15", "3,9"};
-    const station::HoldCheck good = station::CheckHoldProgram(ok, 0.0);
+    const station::HoldCheck good = station::CheckHoldProgram(ok, {});
     ASSERT_TRUE(good.program);
     EXPECT_EQ(*good.program, (station::HoldProgram{20.0f, 100.0f, 1.0f, 15.0f, 3}));
-    // Zero repetitions and zero hold pass; an equal minimum and maximum too.
-    EXPECT_TRUE(station::CheckHoldProgram({"1", "5", "5", "0", "0"}, 0.0).program);
-    const station::HoldCheck high = station::CheckHoldProgram(ok, 50.0);
-    EXPECT_FALSE(high.program);
-    EXPECT_EQ(high.refusal, "Макс. порог, кН: больше предела канала 50,00 кН");
-    EXPECT_FALSE(station::CheckHoldProgram({"1", "5", "1", "1", "3000000000"}, 0.0).program);
+    // An equal minimum and maximum pass, a lower limit of 0 too, and the
+    // channel's own limits themselves.
+    EXPECT_TRUE(station::CheckHoldProgram({"1", "5", "5", "1", "1"}, {}).program);
+    EXPECT_TRUE(station::CheckHoldProgram({"300", "150", "0", "1", "1"}, {200.0, 150.0, 300.0})
+                    .program);
+    EXPECT_FALSE(station::CheckHoldProgram({"1", "5", "1", "1", "3000000000"}, {}).program);
+}
+
+// Whatever the unit could not hold is refused with the reason before
+// anything is sent: the channel's speed limit, its range and protection,
+// the sign of the limits, no hold time, no repetition.
+TEST(ManualRules, HoldProgramRefusesWhatTheChannelCannotTake) {
+    platform::SetDecimalSeparator(',');
+    const station::HoldLimits channel{200.0, 150.0, 300.0};
+    const struct {
+        station::HoldFields fields;
+        std::string refusal;
+    } cases[] = {
+        {{"5000", "100", "1", "15", "1"}, "Скорость, кН/c: больше предела скорости 300,00 кН/c"},
+        {{"0", "100", "1", "15", "1"}, "Скорость, кН/c: должна быть больше 0"},
+        {{"20", "160", "1", "15", "1"}, "Макс. порог, кН: больше защиты 150,00 кН"},
+        {{"20", "250", "1", "15", "1"}, "Макс. порог, кН: больше предела канала 200,00 кН"},
+        {{"20", "-100", "-120", "15", "1"}, "Макс. порог, кН: должен быть больше 0"},
+        {{"20", "0", "0", "15", "1"}, "Макс. порог, кН: должен быть больше 0"},
+        {{"20", "100", "-1", "15", "1"}, "Мин. порог, кН: меньше 0"},
+        {{"20", "100", "120", "15", "1"}, "Мин. порог, кН: больше макс. порога"},
+        {{"20", "100", "1", "0", "1"}, "Выдержка, сек: должна быть больше 0"},
+        {{"20", "100", "1", "-1", "1"}, "Выдержка, сек: должна быть больше 0"},
+        {{"20", "100", "1", "15", "0"}, "Кол-во повторений: должно быть не меньше 1"},
+        {{"20", "100", "1", "15", "0,9"}, "Кол-во повторений: должно быть не меньше 1"},
+        {{"20", "100", "1", "15", "abc"}, "Кол-во повторений: не число"},
+    };
+    for (const auto& c : cases) {
+        const station::HoldCheck checked = station::CheckHoldProgram(c.fields, channel);
+        EXPECT_FALSE(checked.program) << c.refusal;
+        EXPECT_EQ(checked.refusal, c.refusal);
+    }
 }
 
 // ----- saved tests
