@@ -104,6 +104,9 @@ CalibrationPage::CalibrationPage(station::StationSettings& settings, QWidget* pa
                 [this, row](const QString& text) { FieldEdited(true, row, text); });
         connect(real, &QLineEdit::textEdited, this,
                 [this, row](const QString& text) { FieldEdited(false, row, text); });
+        connect(reference, &QLineEdit::editingFinished, this,
+                [this, row] { ShowStored(true, row); });
+        connect(real, &QLineEdit::editingFinished, this, [this, row] { ShowStored(false, row); });
     }
     column->addLayout(grid);
     CalibMessage = MakeLabel(this, "CalibMessage", "", 20);
@@ -115,6 +118,9 @@ CalibrationPage::CalibrationPage(station::StationSettings& settings, QWidget* pa
     connect(LinChan, &QComboBox::activated, this, [this] { ChannelChosen(); });
     connect(LinPoint, &QComboBox::activated, this, [this] { CountChosen(); });
     SAVE_CALIB_POINT->OnClick = [this](TMegaButton*) { SaveClicked(); };
+    // The station and its engine go before the window's widgets: a field
+    // losing the focus as the window closes finds no channel.
+    connect(&settings_, &QObject::destroyed, this, [this] { work_ = nullptr; });
 }
 
 void CalibrationPage::Open() {
@@ -186,10 +192,39 @@ void CalibrationPage::FieldEdited(bool reference, int row, const QString& text) 
         channel->SetTableX(row - 1, *value);
 }
 
+void CalibrationPage::ShowStored(bool reference, int row) {
+    const C_Kanal* channel = Channel();
+    if (channel == nullptr || row > LinPoint->currentIndex()) return;
+    QLineEdit* field = (reference ? PI : PR)[row - 1];
+    const std::optional<double> shown = ReadTypedFloat(field->text().toStdString());
+    const std::string stored = platform::FormatFloat(
+        "0.000", (reference ? channel->tableY : channel->tableX)[size_t(row - 1)]);
+    // Compared as the page shows numbers: what the operator typed stays.
+    if (shown && platform::FormatFloat("0.000", *shown) != stored)
+        field->setText(QString::fromStdString(stored));
+}
+
 void CalibrationPage::SaveClicked() {
-    if (LinPoint->currentIndex() < 0) return;
+    const int n = LinPoint->currentIndex();
+    if (Channel() == nullptr || n < 0) return;
+    // Only what the page shows goes: a field in use that shows no number
+    // (the channel keeps its last good keystroke) stops it until mended.
+    for (int row = 1; row <= n; ++row) {
+        for (const QLineEdit* field : {PI[row - 1], PR[row - 1]}) {
+            if (!ReadTypedFloat(field->text().toStdString())) {
+                CalibMessage->setText(
+                    QString::fromStdString("СТРОКА " + std::to_string(row) + ": ВВЕДИТЕ ЧИСЛО"));
+                return;
+            }
+        }
+    }
+    for (int row = 1; row <= n; ++row) {
+        ShowStored(true, row);
+        ShowStored(false, row);
+    }
     // The unit numbers its channels from 1 ("F" is 1), as the list does not.
-    settings_.SaveCalibration(LinChan->currentIndex() + 1);
+    CalibMessage->setText(
+        QString::fromStdString(settings_.SaveCalibration(LinChan->currentIndex() + 1)));
 }
 
 }  // namespace console

@@ -38,6 +38,9 @@ private:
     void CountChosen();
     void Fill();
     void FieldEdited(bool reference, int row, const QString& text);
+    // A field whose number the channel stores otherwise (a first measured
+    // point of 0 is kept as 1) shows what is stored.
+    void ShowStored(bool reference, int row);
     void SaveClicked();
 
     station::StationSettings& settings_;

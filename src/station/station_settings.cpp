@@ -6,10 +6,13 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 #include "engine/cwork.h"
 #include "link/c_connect.h"
 #include "platform/messagesink.h"
 #include "station/station_controller.h"
+#include "station/station_manual.h"
 
 namespace station {
 
@@ -23,6 +26,16 @@ constexpr int kConfigExitPauseMs = 200;
 std::string SettingsGroupTitle(int group) {
     for (const SettingsNode& node : kSettingsNodes) {
         if (node.group == group) return node.text;
+    }
+    return {};
+}
+
+std::string MeasuredPointsProblem(std::span<const double> measured) {
+    for (size_t i = 1; i < measured.size(); ++i) {
+        if (measured[i] > measured[i - 1]) continue;
+        const std::string row = std::to_string(i + 1), before = std::to_string(i);
+        return "РЕАЛЬНЫЕ ЗНАЧЕНИЯ ДОЛЖНЫ ВОЗРАСТАТЬ: СТРОКА " + row +
+               (measured[i] == measured[i - 1] ? " РАВНА СТРОКЕ " : " МЕНЬШЕ СТРОКИ ") + before;
     }
     return {};
 }
@@ -80,8 +93,18 @@ const C_Config* StationSettings::Configuration() const {
     return work != nullptr ? &work->Config() : nullptr;
 }
 
-void StationSettings::SaveCalibration(int unitChannel) {
-    if (C_Work* work = station_.Work()) work->DeviceCmd(unitChannel, 0);
+std::string StationSettings::SaveCalibration(int unitChannel) {
+    C_Work* work = station_.Work();
+    if (work == nullptr) return kNoUnit;
+    // Points out of order (or twice) give segments that are no calibration.
+    const C_Kanal& channel = work->Channel(unitChannel);
+    const auto points =
+        static_cast<size_t>(std::clamp(channel.tablePoints, 0, C_Kanal::kUnitTablePoints));
+    if (std::string problem = MeasuredPointsProblem(std::span(channel.tableX).first(points));
+        !problem.empty())
+        return problem;
+    const std::string refusal = station_.Manual().SendToUnit(unitChannel, unit_code::kWriteTableFirst);
+    return refusal.empty() ? kCalibrationSaved : refusal;
 }
 
 void StationSettings::EnterPassword(const std::string& typed) {

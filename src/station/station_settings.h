@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,12 @@ inline constexpr int kSettingsNodeCount = static_cast<int>(std::size(kSettingsNo
 // The tree's caption of a configuration group ("" when no node shows it).
 std::string SettingsGroupTitle(int group);
 
+// What the unit is told when it took a calibration table.
+inline constexpr const char* kCalibrationSaved = "ТАБЛИЦА ЗАПИСАНА В УСТРОЙСТВО";
+// Why a table's measured points (the real values, rows from 1) cannot be
+// interpolated: each must be above the one before; "" when they can.
+std::string MeasuredPointsProblem(std::span<const double> measured);
+
 // The settings as the station keeps them: the configuration group the list
 // shows and stores into, an edit stored, the list read again, a calibration
 // table to the unit, the settings password, and leaving the settings (the
@@ -55,8 +62,9 @@ public:
     std::string KeyboardPlace() const;
     // The configuration the service panel lists; null before the engine.
     const C_Config* Configuration() const;
-    // The calibration table of the unit's channel (from 1) to the unit.
-    void SaveCalibration(int unitChannel);
+    // The calibration table of the unit's channel (from 1) to the unit, its
+    // measured points checked first: what the page is to say (taken, or why not).
+    std::string SaveCalibration(int unitChannel);
     // The password typed on the settings' panel.
     void EnterPassword(const std::string& typed);
     // ВЫХОД ИЗ НАСТРОЕК: the gains now, the rest after the pause.

@@ -234,4 +234,104 @@ TEST_F(Calibration, LWithFivePointsIsSentAsChannelTwosTable) {
     EXPECT_EQ(rig.unit->channels[1].tablePoints, fPoints);
 }
 
+// СОХРАНИТЬ sends the table only as the page shows it, and says whether the
+// unit took it: a field in use that shows no number, measured points out of
+// order or repeated are refused with the reason and nothing goes; a first
+// measured point of 0, which the channel keeps as 1, shows as kept.
+TEST_F(Calibration, SaveSendsOnlyWhatThePageShowsAndSaysWhetherTheUnitTookIt) {
+    struct Case {
+        std::vector<const char*> reference, real;  // rows 1 to 3 as typed
+        std::string says;
+        bool sent;
+        const char* firstRealShown;
+    };
+    const std::string taken = "ТАБЛИЦА ЗАПИСАНА В УСТРОЙСТВО";
+    const Case cases[] = {
+        {{"10", "20", "30"}, {"1", "2", "3"}, taken, true, "1"},
+        {{"10", "20", "30"}, {"1", "4ю5ю", "6"}, "СТРОКА 2: ВВЕДИТЕ ЧИСЛО", false, "1"},
+        {{"10", "20", ""}, {"1", "2", "3"}, "СТРОКА 3: ВВЕДИТЕ ЧИСЛО", false, "1"},
+        {{"10", "20", "30"},
+         {"1", "3", "2"},
+         "РЕАЛЬНЫЕ ЗНАЧЕНИЯ ДОЛЖНЫ ВОЗРАСТАТЬ: СТРОКА 3 МЕНЬШЕ СТРОКИ 2",
+         false,
+         "1"},
+        {{"10", "20", "30"},
+         {"1", "2", "2"},
+         "РЕАЛЬНЫЕ ЗНАЧЕНИЯ ДОЛЖНЫ ВОЗРАСТАТЬ: СТРОКА 3 РАВНА СТРОКЕ 2",
+         false,
+         "1"},
+        {{"10", "20", "30"}, {"0", "2", "3"}, taken, true, "1,000"},
+        {{"10", "20", "30"},
+         {"0", "0,5", "3"},
+         "РЕАЛЬНЫЕ ЗНАЧЕНИЯ ДОЛЖНЫ ВОЗРАСТАТЬ: СТРОКА 2 МЕНЬШЕ СТРОКИ 1",
+         false,
+         "1,000"},
+    };
+    OpenPage();
+    Choose(channel, 1);
+    Choose(points, 3);
+    auto* message = rig.Find<QLabel>("CalibMessage");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says + " " + c.real[0] + " " + c.real[1] + " " + c.real[2]);
+        for (int row = 1; row <= 3; ++row) {
+            Type(Field("PI", row), QString::fromUtf8(c.reference[size_t(row - 1)]));
+            Type(Field("PR", row), QString::fromUtf8(c.real[size_t(row - 1)]));
+        }
+        rig.unit->ClearLog();
+        rig.Click("SAVE_CALIB_POINT");
+        EXPECT_EQ(message->text().toStdString(), c.says);
+        EXPECT_EQ(rig.unit->calls, (c.sent ? Calls{{"SetValue", {2.0, 0.0}}} : Calls{}));
+        EXPECT_EQ(Field("PR", 1)->text().toStdString(), c.firstRealShown);
+        if (c.sent) {
+            EXPECT_DOUBLE_EQ(rig.unit->channels[2].tableX[0], 1.0);
+        }
+    }
+    // Mended, it goes.
+    Type(Field("PR", 2), "2");
+    rig.unit->ClearLog();
+    rig.Click("SAVE_CALIB_POINT");
+    EXPECT_EQ(message->text().toStdString(), taken);
+    EXPECT_EQ(rig.unit->calls, (Calls{{"SetValue", {2.0, 0.0}}}));
+    rig.window->grab().toImage().save(QString::fromStdString(
+        (testsupport::TestOutputFolder() / "console_calibration_saved.png").string()));
+}
+
+// A first measured point of 0 shows as the channel keeps it once the field
+// is left, not while it is typed (0,5 starts with 0).
+TEST_F(Calibration, AFirstPointOfZeroShowsAsKeptWhenTheFieldIsLeft) {
+    OpenPage();
+    Choose(channel, 1);
+    Choose(points, 2);
+    Type(Field("PR", 1), "0");
+    EXPECT_EQ(Field("PR", 1)->text(), "0");
+    EXPECT_DOUBLE_EQ(work->Channel(2).tableX[0], 1.0);
+    Type(Field("PR", 2), "5");
+    EXPECT_EQ(Field("PR", 1)->text(), "1,000");
+    Type(Field("PR", 1), "0,5");
+    Type(Field("PR", 2), "6");
+    EXPECT_EQ(Field("PR", 1)->text(), "0,5");
+    EXPECT_DOUBLE_EQ(work->Channel(2).tableX[0], 0.5);
+}
+
+TEST(CalibrationUnit, WithoutAUnitOrAnAnswerSaveSendsNothingAndSaysSo) {
+    for (const testsupport::UnitUnavailable& c : testsupport::kUnitUnavailable) {
+        ConsoleRig rig(c.connects);
+        rig.Start();
+        rig.StopPolling();
+        if (rig.Find<QWidget>("Messager")->isVisible()) rig.Click("Butt_OK");
+        rig.unit->answering = c.answers;
+        rig.window->Work()->Channel(1).tablePoints = 2;
+        rig.Find<QStackedWidget>("BaseTab")->setCurrentIndex(2);
+        auto* tree = rig.Find<QTreeWidget>("TreeView1");
+        const auto items = tree->findItems(QString::fromUtf8("Калибровка"), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(items[0]).center());
+        rig.unit->ClearLog();
+        rig.Click("SAVE_CALIB_POINT");
+        EXPECT_EQ(rig.Find<QLabel>("CalibMessage")->text().toStdString(), c.says);
+        EXPECT_EQ(rig.unit->Count("SetValue"), 0) << c.says;
+    }
+}
+
 }  // namespace
