@@ -214,6 +214,10 @@ void TExtens::AddLine(const std::string& line) {
     Cons->scrollToBottom();
 }
 
+void TExtens::AddSent(const std::string& line) {
+    AddLine(link_.IsOpen() && !link_.writeSucceeded ? ">Ошибка порта" : line);
+}
+
 std::optional<float> TExtens::FieldNumber(const QLineEdit* field, const char* caption) {
     const std::string text = field->text().toStdString();
     const std::optional<float> value = console::ParseWindowNumber(text);
@@ -244,28 +248,42 @@ void TExtens::Button2Click() {
 }
 
 void TExtens::SpeedButton1Click() {
-    AddLine(link_.CloseGrips(1));
+    AddSent(link_.CloseGrips(1));
 }
 
 void TExtens::SpeedButton3Click() {
-    AddLine(link_.OpenGrips());
+    AddSent(link_.OpenGrips());
 }
 
 void TExtens::SpeedButton2Click() {
+    // Nothing goes to the port that the extensometer could not take.
     const std::optional<float> start = FieldNumber(Edit2, "Нач. позиция");
     if (!start) return;
     if (*start < lowerLimit) {
         AddLine("Начальная позиция меньше ограничения.");
         return;
     }
+    if (*start > kMostMm) {
+        AddLine("Начальная позиция больше ограничения.");
+        return;
+    }
     const std::optional<float> base = FieldNumber(Edit1, "База");
     if (!base) return;
-    AddLine(link_.Calibrate(*start, *base));
+    if (!(*base > 0.0f)) {
+        AddLine("База должна быть больше 0.");
+        return;
+    }
+    if (*base > kMostMm) {
+        AddLine("База больше ограничения.");
+        return;
+    }
+    AddSent(link_.Calibrate(*start, *base));
 }
 
 void TExtens::SpeedButton4Click() {
-    // Parking lists nothing.
+    // Parking lists nothing, unless its bytes did not go out.
     link_.Calibrate(lowerLimit, 10.0f);
+    if (link_.IsOpen() && !link_.writeSucceeded) AddLine(">Ошибка порта");
 }
 
 // ----- the main window's side

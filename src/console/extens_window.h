@@ -40,6 +40,9 @@ public:
     std::string portName = "COM1";
     // Positions below this are refused; parking goes here.
     float lowerLimit = 0.0f;
+    // The most a base or start position may be, mm: the settings' range
+    // for the extensometer's base and start position.
+    static constexpr float kMostMm = 1000.0f;
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* ExtensDrawing = nullptr;
@@ -60,6 +63,10 @@ public:
 
 private:
     void AddLine(const std::string& line);
+    // A command's line, or the port's error when its bytes did not go out
+    // (an open port that takes nothing: unplugged, gone). A closed port
+    // sends nothing and lists the line as it always has.
+    void AddSent(const std::string& line);
     // The field's number, or a line in the log saying which field holds no
     // number.
     std::optional<float> FieldNumber(const QLineEdit* field, const char* caption);

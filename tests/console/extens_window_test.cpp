@@ -141,7 +141,7 @@ TEST_F(ExtensWindow, IdentifyShowsItsLineThenThePendingNumber) {
     EXPECT_EQ(Log(*w), std::vector<std::string>{">Порт подключен"});
 }
 
-TEST_F(ExtensWindow, PositionTakesOnlyNumbersAtOrAboveTheLimit) {
+TEST_F(ExtensWindow, PositionTakesOnlyNumbersWithinTheLimits) {
     StartWith(pty.path());
     ClickOn(w->Button1);
     testsupport::Received(pty, 1);
@@ -158,6 +158,12 @@ TEST_F(ExtensWindow, PositionTakesOnlyNumbersAtOrAboveTheLimit) {
         {"20", "5o", "", ">База: '5o' не число"},
         // A refused start is reported before the base is looked at.
         {"-1", "x", "", "Начальная позиция меньше ограничения."},
+        // A base that is no length, or either beyond the settings' range.
+        {"20", "-50", "", "База должна быть больше 0."},
+        {"20", "0", "", "База должна быть больше 0."},
+        {"20", "1000,5", "", "База больше ограничения."},
+        {"1001", "50", "", "Начальная позиция больше ограничения."},
+        {"1000", "1000", "!\r\n:SEP1000.0,1000.0\r\n*CAL\r\n:MOV\r\n\0"s, ">Идет калибровка..."},
         {"0", "50", "!\r\n:SEP0.0,50.0\r\n*CAL\r\n:MOV\r\n\0"s, ">Идет калибровка..."},
         {" 2,5 ", "12ю5", "!\r\n:SEP2.5,12.5\r\n*CAL\r\n:MOV\r\n\0"s, ">Идет калибровка..."},
     };
@@ -179,6 +185,24 @@ TEST_F(ExtensWindow, APortThatDoesNotOpenIsListedAsAnError) {
     ClickOn(w->SpeedButton3);
     EXPECT_EQ(Log(*w), (std::vector<std::string>{">Ошибка порта", ">Открытие захватов..."}));
     EXPECT_EQ(rig.window->ExtensPort().lastWriteBytes, 0u);
+}
+
+// The port goes away mid-use (the far end closed, as an unplugged adapter):
+// a command whose bytes did not go out is listed as the port's error, not as
+// done; parking, which lists nothing, lists the error too.
+TEST_F(ExtensWindow, ACommandThePortDidNotTakeIsListedAsAPortError) {
+    StartWith(pty.path());
+    ClickOn(w->Button1);
+    testsupport::Received(pty, 1);
+    ClickOn(w->SpeedButton1);
+    EXPECT_EQ(testsupport::Received(pty, 8), "!:MST1\r\n");
+    pty.CloseMaster();
+    for (const char* button : {"SpeedButton1", "SpeedButton3", "SpeedButton2", "SpeedButton4"})
+        ClickOn(w->findChild<TMegaButton*>(button));
+    EXPECT_TRUE(rig.window->ExtensPort().IsOpen());
+    EXPECT_EQ(Log(*w), (std::vector<std::string>{">Порт подключен", ">Закрытие захватов...",
+                                                 ">Ошибка порта", ">Ошибка порта",
+                                                 ">Ошибка порта", ">Ошибка порта"}));
 }
 
 TEST(WindowNumber, TakesTheWholeTextWithEitherSeparator) {
