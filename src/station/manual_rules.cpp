@@ -87,15 +87,15 @@ HoldCheck CheckHoldProgram(const HoldFields& fields, const HoldLimits& limits) {
                  repetitions = std::trunc(f[4].value);
     if (speed <= 0.0) return refuse(f[0], "должна быть больше 0");
     if (Beyond(speed, limits.speedLimit))
-        return refuse(f[0], "больше предела скорости " + FloatToStrAuto(limits.speedLimit) +
-                                " кН/c");
+        return refuse(f[0],
+                      "больше предела скорости " + FloatToStrAuto(limits.speedLimit) + " кН/c");
     // The zone's sign is the unit's: the limits are typed as the readouts show them.
     if (upper <= 0.0) return refuse(f[1], "должен быть больше 0");
     if (lower < 0.0) return refuse(f[2], "меньше 0");
     for (int k : {1, 2}) {
         if (Beyond(f[k].value, limits.forceMaximum))
-            return refuse(f[k], "больше предела канала " + FloatToStrAuto(limits.forceMaximum) +
-                                    " кН");
+            return refuse(f[k],
+                          "больше предела канала " + FloatToStrAuto(limits.forceMaximum) + " кН");
         if (Beyond(f[k].value, limits.protection))
             return refuse(f[k], "больше защиты " + FloatToStrAuto(limits.protection) + " кН");
     }

@@ -174,8 +174,8 @@ void ManualControl::ApplyHoldProgram(const HoldFields& fields) {
     const bool compression = Work()->testZone == 3;
     const C_Kanal& force = Work()->Channel(compression ? 4 : 1);
     const HoldCheck checked = CheckHoldProgram(
-        fields, {force.fullScale, compression ? force.auxProtection : force.protection,
-                 force.speedLimit});
+        fields,
+        {force.fullScale, compression ? force.auxProtection : force.protection, force.speedLimit});
     if (!checked.program) {
         emit holdProgramAnswered(QString::fromStdString(checked.refusal));
         return;

@@ -103,7 +103,8 @@ std::string StationSettings::SaveCalibration(int unitChannel) {
     if (std::string problem = MeasuredPointsProblem(std::span(channel.tableX).first(points));
         !problem.empty())
         return problem;
-    const std::string refusal = station_.Manual().SendToUnit(unitChannel, unit_code::kWriteTableFirst);
+    const std::string refusal =
+        station_.Manual().SendToUnit(unitChannel, unit_code::kWriteTableFirst);
     return refusal.empty() ? kCalibrationSaved : refusal;
 }
 

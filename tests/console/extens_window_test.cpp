@@ -200,9 +200,9 @@ TEST_F(ExtensWindow, ACommandThePortDidNotTakeIsListedAsAPortError) {
     for (const char* button : {"SpeedButton1", "SpeedButton3", "SpeedButton2", "SpeedButton4"})
         ClickOn(w->findChild<TMegaButton*>(button));
     EXPECT_TRUE(rig.window->ExtensPort().IsOpen());
-    EXPECT_EQ(Log(*w), (std::vector<std::string>{">Порт подключен", ">Закрытие захватов...",
-                                                 ">Ошибка порта", ">Ошибка порта",
-                                                 ">Ошибка порта", ">Ошибка порта"}));
+    EXPECT_EQ(Log(*w),
+              (std::vector<std::string>{">Порт подключен", ">Закрытие захватов...", ">Ошибка порта",
+                                        ">Ошибка порта", ">Ошибка порта", ">Ошибка порта"}));
 }
 
 TEST(WindowNumber, TakesTheWholeTextWithEitherSeparator) {

@@ -527,8 +527,7 @@ TEST_F(ProgramSheet, PauseHoldsTheProgramAndResumeGoesOnWhereItStopped) {
     rig.Click("BUT_PAUSE");
     EXPECT_EQ(UnitCalls({"Resume", "PumpOff", "UpperGripRelease"}), (Lines{"Resume"}));
     Ticks(1);
-    EXPECT_EQ(UnitCalls({"Resume", "PumpOff", "UpperGripRelease"}),
-              (Lines{"Resume", "PumpOff"}));
+    EXPECT_EQ(UnitCalls({"Resume", "PumpOff", "UpperGripRelease"}), (Lines{"Resume", "PumpOff"}));
     w().Station().Program().TimerTickTimer();
     Ticks(1);
     EXPECT_EQ(rig.unit->Count("UpperGripRelease"), 0) << "one second of two";

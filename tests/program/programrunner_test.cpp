@@ -525,8 +525,7 @@ TEST(ProgramRun, AConditionsCommandNeverEndsAWaitItDidNotStart) {
 TEST(ProgramRun, APausedTestHoldsItsProgram) {
     Station s;
     s.runner.SetLines({"Начать испытание", "Если( F>10 ) тогда Очистить график", "Ждать(сек) 3",
-                       "Открыть верхний захват", "Вывод траверсы на позицию 5",
-                       "Отключить насос"});
+                       "Открыть верхний захват", "Вывод траверсы на позицию 5", "Отключить насос"});
     ASSERT_EQ(s.runner.ProgStart(), 0);
     s.Advance(500);
     ASSERT_EQ(s.runner.WaitState(), Wait::kSeconds);

@@ -162,8 +162,8 @@ TEST(ManualRules, HoldProgramTruncatesRepetitionsAndChecksTheLimits) {
     // An equal minimum and maximum pass, a lower limit of 0 too, and the
     // channel's own limits themselves.
     EXPECT_TRUE(station::CheckHoldProgram({"1", "5", "5", "1", "1"}, {}).program);
-    EXPECT_TRUE(station::CheckHoldProgram({"300", "150", "0", "1", "1"}, {200.0, 150.0, 300.0})
-                    .program);
+    EXPECT_TRUE(
+        station::CheckHoldProgram({"300", "150", "0", "1", "1"}, {200.0, 150.0, 300.0}).program);
     EXPECT_FALSE(station::CheckHoldProgram({"1", "5", "1", "1", "3000000000"}, {}).program);
 }
 
