@@ -58,8 +58,9 @@ StationField FilterField(std::optional<bool> bit) {
 
 namespace {
 
+// Typed numbers are single precision: a limit typed back must pass.
 bool Beyond(double value, double maximum) {
-    return maximum > 0.0 && std::fabs(value) > maximum;
+    return maximum > 0.0 && static_cast<float>(std::fabs(value)) > static_cast<float>(maximum);
 }
 
 }  // namespace

@@ -164,6 +164,9 @@ TEST(ManualRules, HoldProgramTruncatesRepetitionsAndChecksTheLimits) {
     EXPECT_TRUE(station::CheckHoldProgram({"1", "5", "5", "1", "1"}, {}).program);
     EXPECT_TRUE(
         station::CheckHoldProgram({"300", "150", "0", "1", "1"}, {200.0, 150.0, 300.0}).program);
+    // As typed: a limit of 150,3 kN and 0,3 kN/s taken back are within it.
+    EXPECT_TRUE(
+        station::CheckHoldProgram({"0,3", "150,3", "0", "1", "1"}, {200.0, 150.3, 0.3}).program);
     EXPECT_FALSE(station::CheckHoldProgram({"1", "5", "1", "1", "3000000000"}, {}).program);
 }
 
