@@ -214,8 +214,7 @@ void Verification::LeaveAnswered() {
         sampleType < static_cast<int>(station_.Lists().sampleTypes.size())) {
         ClearPoverka();
         emit sampleTypeShown(sampleType);
-        station_.ChooseSampleType(work->Methods().CurrentIndex(), sampleType,
-                                  Shown().extensometer);
+        station_.ChooseSampleType(work->Methods().CurrentIndex(), sampleType, Shown().extensometer);
         return;
     }
     const int methods = static_cast<int>(station_.Lists().methods.size());

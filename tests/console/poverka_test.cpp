@@ -413,7 +413,8 @@ TEST_F(Poverka, ASavedVerificationOpensWithItsOwnInstrumentPointsAndReadings) {
     rig.Find<TMegaButton>("MegaButton42")->OnClick(rig.Find<TMegaButton>("MegaButton42"));
     const std::string text = ProtocolText("poverka_opened.pdf");
     if (text.empty()) GTEST_SKIP() << "pdftotext is not installed";
-    for (const char* part : {"поверкиизмерителяперемещения", "12.400", "26.100", "37.600", "26.000"})
+    for (const char* part :
+         {"поверкиизмерителяперемещения", "12.400", "26.100", "37.600", "26.000"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
     for (const char* part : {"поверкиизмерителясилы", "99.000"})
         EXPECT_EQ(text.find(part), std::string::npos) << part;

@@ -165,8 +165,8 @@ TEST(StationResults, DimensionsThatGiveNoCrossSectionComputeNothingAndSaySoWhatI
         const char* result;  // computed when the dimension is usable
     };
     const Case cases[] = {
-        {"ГОСТ 1497", 0, "fD0", "", "fSB"},     {"ГОСТ 1497", 0, "fD0", "-5", "fSB"},
-        {"ГОСТ 1497", 1, "fB0", "0", "fSB"},    {"ГОСТ 10006", 0, "fL0", "0", "fSB"},
+        {"ГОСТ 1497", 0, "fD0", "", "fSB"},   {"ГОСТ 1497", 0, "fD0", "-5", "fSB"},
+        {"ГОСТ 1497", 1, "fB0", "0", "fSB"},  {"ГОСТ 10006", 0, "fL0", "0", "fSB"},
         {"ГОСТ 12004", 1, "fDN1", "", "fSB"},
     };
     for (const Case& c : cases) {
