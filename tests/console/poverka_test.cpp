@@ -446,6 +446,9 @@ TEST_F(Poverka, AnotherInstrumentAsksBeforeTheReadingsGoAndNeverPrintsThem) {
     choose(1);
     EXPECT_EQ(w().MessageText(), question);
     EXPECT_EQ(samples->currentIndex(), 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(w().grab().toImage().save(QString::fromStdString(
+        (testsupport::TestOutputFolder() / "poverka_another_instrument.png").string())));
     rig.Click("Butt_NO");
     EXPECT_EQ(samples->currentIndex(), 0);
     EXPECT_EQ(Method().GetInt("iTO"), 0);
