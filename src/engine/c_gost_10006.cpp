@@ -193,6 +193,14 @@ void C_Gost_10006::Calculate() {
     const float l0 = F(GetFloat("fL0"));
     float lk = F(GetFloat("fLK"));
     if (!Usable(s0) || !Usable(l0)) {
+        if (!Usable(l0))
+            missing = Unusable(*this, {"fL0"});
+        else if (GetInt("iTO") == kFlat)
+            missing = Unusable(*this, {"fA0", "fB0"});
+        else if (GetInt("iTO") == kPipe)
+            missing = Unusable(*this, {"fD0", "fD0S"});
+        else
+            missing = Unusable(*this, {"fD0"});
         // No point of another test may stay behind.
         ClearResults();
         SetResult(*this, "fF0", Usable(s0) ? s0 : 0.0);

@@ -209,6 +209,25 @@ double C_Gost_12004::CrossSection() const {
     return Usable(s0) ? s0 : 0.0;
 }
 
+std::vector<std::string> C_Gost_12004::SectionInputs() const {
+    switch (GetInt("iTO")) {
+        case kBarByMass:
+            return GetFloat("fSr") != 0.0 ? Unusable(*this, {"fSr"})
+                                          : Unusable(*this, {"fMasg0", "fLmm0"});
+        case kRound: {
+            std::vector<std::string> out;
+            for (const char* name : kDiameters) {
+                if (!Usable(GetFloat(name))) out.emplace_back(name);
+            }
+            return out;
+        }
+        case kStrand:
+            return Unusable(*this, {"fDEd0", "fACount"});
+        default:
+            return Unusable(*this, {"fD0"});
+    }
+}
+
 double C_Gost_12004::TotalElongationAtMax(double uniform, double strength, double modulus) {
     if (!Usable(modulus)) return 0.0;
     const double total = uniform + strength / modulus * 100.0;
@@ -267,6 +286,7 @@ void C_Gost_12004::Calculate() {
     const float s0 = F(CrossSection());
     const float l0 = F(GetFloat("fL0"));
     if (!Usable(s0) || !Usable(l0)) {
+        missing = !Usable(l0) ? Unusable(*this, {"fL0"}) : SectionInputs();
         // No point of another test may stay behind for the slider to mark.
         ClearResults();
         SetResult(*this, "fF0", s0);

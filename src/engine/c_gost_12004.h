@@ -31,6 +31,8 @@ public:
     // Cross-section of the current sample type from its dimensions as they
     // stand now, mm²; 0 when a dimension is not usable or the type has none.
     double CrossSection() const;
+    // The inputs of the sample type's cross-section it cannot use.
+    std::vector<std::string> SectionInputs() const;
 
     // Total elongation at maximum force, %: the uniform elongation plus the
     // elastic part strength / modulus; 0 without a usable modulus.

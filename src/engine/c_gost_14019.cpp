@@ -85,8 +85,6 @@ void C_Gost_14019::SaveTemplate() {
 
 void C_Gost_14019::Calculate() {
     if (buffer == nullptr) return;
-    // Points, lines and print windows: nothing of another test stays drawn.
     buffer->ClearPics();
-    buffer->ClearPrintRects();
     if (buffer->GetCount(1) >= kMinTestSamples) xChannel = 2;
 }

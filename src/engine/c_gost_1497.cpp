@@ -227,6 +227,12 @@ void C_Gost_1497::Calculate() {
     double s0 = 0.0;
     float l0 = 0.0f;
     if (!Dimensions(s0, l0)) {
+        if (Usable(s0))
+            missing = Unusable(*this, {"fLo"});
+        else if (GetInt("iTO") == 1)
+            missing = Unusable(*this, {"fA0", "fB0"});
+        else
+            missing = Unusable(*this, {"fD0"});
         // No point of another test may stay behind for the slider to mark.
         ClearResults();
         SetResult(*this, "fF0", Usable(s0) ? s0 : 0.0);

@@ -247,6 +247,16 @@ void C_Gost_6996::Calculate() {
     // The extensometer measures over its own base, not over the marked length.
     const double gauge = extensometer ? GetFloat("fBT") : l0;
     if (!Usable(s0) || !Usable(gauge)) {
+        if (!Usable(gauge))
+            missing = Unusable(*this, {extensometer ? "fBT" : "fL0"});
+        else if (GetInt("iTO") == 1)
+            missing = Unusable(*this, {"fA0", "fB0"});
+        else if (GetInt("iTO") == 2 && Usable(GetFloat("fD0t")))
+            missing = {"fD0t", "fA0t"};  // a bore as wide as the tube
+        else if (GetInt("iTO") == 2)
+            missing = {"fD0t"};
+        else
+            missing = Unusable(*this, {"fD0"});
         // No point of another test may stay behind.
         ClearResults();
         SetResult(*this, "fF0", Usable(s0) ? s0 : 0.0);

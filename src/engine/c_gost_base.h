@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "model/parametr.h"
 
@@ -79,6 +80,9 @@ public:
     int iElasticStart = 0;
     float gaugeLength = 0.0f;
     int truncateAtBreak = 1;
+    // The inputs (by name) the last calculation lacked: dimensions that give
+    // no cross-section or length. It then computed nothing.
+    std::vector<std::string> missing;
 
 protected:
     // The samples of one channel; empty for a channel the buffer lacks.

@@ -126,7 +126,21 @@ void C_GostWorks::RefreshList(int k) {
 }
 
 void C_GostWorks::Calculate() {
-    if (current_ != nullptr) current_->Calculate();
+    if (current_ == nullptr) return;
+    if (auto* standard = dynamic_cast<C_Gost_Base*>(current_)) standard->missing.clear();
+    current_->Calculate();
+}
+
+std::string C_GostWorks::CalculationRefusal() const {
+    const auto* standard = dynamic_cast<const C_Gost_Base*>(current_);
+    if (standard == nullptr || standard->missing.empty()) return "";
+    std::string text = "РАСЧЕТ НЕ ВЫПОЛНЕН. ЗАДАЙТЕ:";
+    const char* separator = " ";
+    for (const std::string& name : standard->missing) {
+        text += separator + current_->GetCaption(name);
+        separator = "; ";
+    }
+    return text;
 }
 
 bool C_GostWorks::HasTest() const {

@@ -44,6 +44,9 @@ public:
     // k from 0 to 3; any other k changes nothing.
     void RefreshList(int k);
     void Calculate();
+    // What the last calculation lacked, said to the operator: the dimensions
+    // that give no cross-section or length, by caption. "" when it computed.
+    std::string CalculationRefusal() const;
     // A test to compute and to print: a recorded curve, or for the
     // verification its readings (which need none).
     bool HasTest() const;

@@ -88,6 +88,16 @@ void AddMarkers(C_Buffer& buffer, const std::vector<Marker>& markers, int xChann
     }
 }
 
+std::vector<std::string> Unusable(const C_Parametr& list,
+                                  std::initializer_list<std::string_view> names) {
+    std::vector<std::string> out;
+    for (std::string_view name : names) {
+        if (!Usable(list.GetFloat(name))) out.emplace_back(name);
+    }
+    if (out.empty()) out.assign(names.begin(), names.end());
+    return out;
+}
+
 double CircleArea(double d) {
     return std::numbers::pi * d * d * 0.25;
 }

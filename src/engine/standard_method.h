@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,12 @@ private:
 // A length or a cross-section that a result may be divided by or measured in:
 // finite and above 0.
 bool Usable(double v);
+
+// The names among `names` whose values no calculation can use (not finite
+// or not above 0); all of them when each is usable alone and together they
+// still give nothing (a wall thicker than the pipe's radius).
+std::vector<std::string> Unusable(const C_Parametr& list,
+                                  std::initializer_list<std::string_view> names);
 
 // Area of a circle of diameter d, with pi in full double precision.
 double CircleArea(double d);

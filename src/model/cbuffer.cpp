@@ -204,10 +204,11 @@ void C_Buffer::AddPicPoint(float labelX, float labelY, int colour, int firstChan
     picPoints.push_back({firstChannel, secondChannel, sampleIndex, labelX, labelY, label, colour});
 }
 
+// The print windows are the operator's, not the calculation's: a method
+// that draws its points and lines again leaves them.
 void C_Buffer::ClearPics() {
     picPoints.clear();
     picLines.clear();
-    printRects.clear();
 }
 
 void C_Buffer::AddPrintRect(float lowerX, float upperX, float upperY, float lowerY, int xChannel,

@@ -95,7 +95,7 @@ public:
     void AddPicLine(float x1, float y1, float x2, float y2, int colour);
     void AddPicPoint(float labelX, float labelY, int colour, int firstChannel, int secondChannel,
                      int sampleIndex, const std::string& label);
-    // Removes the points, the lines and the print windows.
+    // Removes the points and the lines; the print windows stay.
     void ClearPics();
     void AddPrintRect(float lowerX, float upperX, float upperY, float lowerY, int xChannel,
                       int yChannel);

@@ -110,6 +110,7 @@ void StationController::Command(int code) {
     if (code == 48) {
         emit resultsComputed();
         program_->StopConditionScan();
+        ShowCalculationRefusal();
     }
     // Once the test has stopped: the calculation cleared what another test
     // left, and the operator learns why the results are empty.
@@ -144,7 +145,7 @@ int StationController::NewTestBlock(int code) {
     emit newTestChoosing();
     SyncZone();
     emit protocolNumberShown(QString::fromStdString(ModeCaptionText()));
-    if (C_Parametr* m = work_->Methods().Current()) m->ResetManualPoints();
+    ClearMethodState();
     // Nothing of the test before stays shown: its curve, markers and results.
     emit newTestShown();
     ShowResults();
@@ -157,6 +158,7 @@ int StationController::ClearPlotBlock(int code) {
 }
 
 int StationController::SaveBlock(int code) {
+    if (files_->RefuseEmptySave()) return code;
     // The panel is placed for the method chosen, then gets its folder.
     emit saveRequested();
     files_->MakeMethodFolder();
@@ -231,6 +233,8 @@ int StationController::StartBlock(int code) {
         testTimeDue_ = true;
         ++work_->Config().iNOMPROT;
         WriteProtocolNumber();
+        // With or without НОВОЕ: nothing the test before left is computed again.
+        ClearMethodState();
     }
     Command(242);
     return code;

@@ -112,6 +112,8 @@ public:
     bool SetExtensometer(int row, int sampleType, bool extensometer);
     // A value typed into list `group` of the method, stored or refused.
     void CommitListEdit(int group, int row, const std::string& text);
+    // The refusal of a text that list `group` could not take in `row`.
+    void ShowListRefusal(int group, int row, const std::string& text);
     // The input lists rebuilt after editing by hand or in the zoom, and shown.
     void RefreshInputLists();
     // The manual correction of a result row, the recalculation and the
@@ -125,6 +127,10 @@ public:
     void SyncZone();
     // The results of the curve held, computed and shown.
     void ShowResults();
+    // A test begins from a clean method: nothing of the test before in it.
+    void ClearMethodState();
+    // What the last calculation lacked, on the message panel.
+    void ShowCalculationRefusal();
 
     // The test process (made at start-up unless made before), then the unit
     // made and the engine started around it.

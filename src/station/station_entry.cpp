@@ -104,7 +104,7 @@ void EntryControl::ZoomEdit(int group, int row, const std::string& text) {
     // The copy shows the value as stored (clamped), or as it was when refused.
     w->Methods().RefreshList(group);
     emit zoomLinesShown(station_.Lists().params[group]);
-    if (!typed) station_.ShowMes(typed.error, 1, 0);
+    if (!typed) station_.ShowListRefusal(group, row, text);
 }
 
 void EntryControl::ZoomClosed() {

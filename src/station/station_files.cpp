@@ -38,6 +38,13 @@ std::string TestFiles::DefaultName() const {
     return DefaultSaveName(station_.ProtocolNumber(), station_.Clock().Now());
 }
 
+bool TestFiles::RefuseEmptySave() {
+    C_Work* work = station_.Work();
+    if (work != nullptr && work->Methods().HasTest()) return false;
+    station_.ShowMes("НЕТ ИСПЫТАНИЯ ДЛЯ СОХРАНЕНИЯ", 1, 0);
+    return true;
+}
+
 void TestFiles::MakeMethodFolder() {
     const std::string folder = MethodFolder(methodName_);
     std::error_code ec;
@@ -51,6 +58,7 @@ void TestFiles::MakeMethodFolder() {
 }
 
 void TestFiles::Save(const std::string& path, const std::string& name, bool exportFile) {
+    if (RefuseEmptySave()) return;
     if (exportFile) {
         AskBeforeWriting(SaveKind::kExport, path, name, {".txt", ".csv"});
     } else {
@@ -125,11 +133,11 @@ void TestFiles::OpenCommandLineFile(const std::string& file) {
 }
 
 void TestFiles::ShowLoadedTest() {
-    // The file's readings replace what was taken here.
-    station_.Verification().ForgetTaken();
     // An opened test keeps the time it was saved with.
     station_.KeepTestTime();
     emit testLoaded();
+    // Once the lists show the test's method: a verification's own instrument.
+    station_.Verification().TestLoaded();
     // ShowResults draws both plots with the file's results.
     station_.ShowResultMode(StationController::kRedrawBothPlots);
     station_.ShowResults();

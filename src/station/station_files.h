@@ -38,6 +38,9 @@ public:
     void SetMethodName(std::string name) { methodName_ = std::move(name); }
     const std::string& MethodName() const { return methodName_; }
 
+    // Nothing recorded leaves nothing to save: the save is refused with a
+    // word (true), and no file is written.
+    bool RefuseEmptySave();
     // The save offered: the method's folder made (then shown), or reported.
     void MakeMethodFolder();
     // The operator saves the test, or exports it, to path (no extension);

@@ -66,7 +66,7 @@ void StationController::ChooseMethodRow(int row, int sampleType, bool extensomet
 }
 
 bool StationController::ChooseSampleType(int row, int sampleType, bool extensometer) {
-    if (!work_) return false;
+    if (!work_ || verification_->AskBeforeSwitching(sampleType)) return false;
     work_->SelectMethod(row, sampleType, extensometer ? 1 : 0);
     emit methodReselected(sampleType);
     C_Parametr* m = work_->Methods().Current();
@@ -90,7 +90,23 @@ void StationController::CommitListEdit(int group, int row, const std::string& te
     work_->Methods().RefreshList(group);
     emit listsChanged();
     if (group == 1) verification_->FillPoverkaTable(0);
-    if (!typed) ShowMes(typed.error, 1, 0);
+    if (!typed) ShowListRefusal(group, row, text);
+}
+
+// A number the list cannot take, refused in the operator's words with the
+// range the value takes.
+void StationController::ShowListRefusal(int group, int row, const std::string& text) {
+    const C_Parametr* m = work_ ? work_->Methods().Current() : nullptr;
+    const S_Val* r = m ? m->Record(m->IndexOf(m->NameInGroup(group, row))) : nullptr;
+    std::string range;
+    if (r != nullptr && r->type == C_Parametr::kInt)
+        range = "ЦЕЛОЕ ЧИСЛО ОТ " + std::to_string(r->intMin) + " ДО " + std::to_string(r->intMax);
+    else if (r != nullptr)
+        range = "ЧИСЛО ОТ " + platform::FloatToStr(r->floatMin) + " ДО " +
+                platform::FloatToStr(r->floatMax);
+    else
+        range = "ЧИСЛО";
+    ShowMes("'" + text + "' НЕ ПРИНЯТО: ВВЕДИТЕ " + range, 1, 0);
 }
 
 void StationController::RefreshInputLists() {
@@ -106,6 +122,19 @@ bool StationController::SetManualPoint(int row, int position) {
     work_->Methods().Current()->SetManualPoint(row, 3, static_cast<float>(position));
     work_->Methods().RefreshList(3);
     return true;
+}
+
+// What a test left in the method goes before the next: the points set by
+// hand and what its curve computed into the lists (a final length); what
+// the operator entered stays. The sample type's layout is applied again as
+// a selection applies it.
+void StationController::ClearMethodState() {
+    C_Parametr* m = work_ ? work_->Methods().Current() : nullptr;
+    if (m == nullptr) return;
+    m->ResetManualPoints();
+    m->SetElasticBoundPercent(0);
+    m->SetSampleType(work_->Methods().SampleType());
+    RefreshInputLists();
 }
 
 bool StationController::Recalculate() {
@@ -159,6 +188,13 @@ void StationController::ShowResults() {
     work_->Methods().Calculate();
     work_->Methods().RefreshList(3);
     emit resultsShown();
+    ShowCalculationRefusal();
+}
+
+// Dimensions that give no cross-section compute nothing, and say so.
+void StationController::ShowCalculationRefusal() {
+    const std::string refusal = work_ ? work_->Methods().CalculationRefusal() : std::string();
+    if (!refusal.empty()) ShowMes(refusal, 1, 0);
 }
 
 }  // namespace station

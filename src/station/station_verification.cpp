@@ -166,33 +166,76 @@ void Verification::MethodChosen(bool sameMethod) {
     FillPoverkaTable(0);
 }
 
+bool Verification::HasReadings(const C_Parametr& m) {
+    for (int r = 1; r <= kPoverkaPoints; ++r) {
+        for (int c = 1; c <= 6; ++c) {
+            if (m.GetFloat(PoverkaReadingKey(c, r, true)) != 0.0) return true;
+        }
+    }
+    return false;
+}
+
 bool Verification::AskBeforeLeaving(int row) {
     C_Work* work = station_.Work();
     const C_Parametr* m = work ? work->Methods().Current() : nullptr;
     if (m == nullptr || m->GetValueText("sGO") != kVerificationMethod ||
-        row == work->Methods().CurrentIndex())
+        row == work->Methods().CurrentIndex() || !HasReadings(*m))
         return false;
-    bool taken = false;
-    for (int r = 1; r <= kPoverkaPoints && !taken; ++r) {
-        for (int c = 1; c <= 6 && !taken; ++c)
-            taken = m->GetFloat(PoverkaReadingKey(c, r, true)) != 0.0;
-    }
-    if (!taken) return false;
     // The list goes back to the verification until the operator answers.
     leavingFor_ = row;
+    switchingTo_ = -1;
     emit methodRowShown(work->Methods().CurrentIndex());
     station_.ShowMes("Показания поверки будут удалены. Выбрать другую методику?", 0,
                      StationController::kLeavePoverkaCode);
     return true;
 }
 
+bool Verification::AskBeforeSwitching(int sampleType) {
+    const C_Parametr* m = Method();
+    if (m == nullptr) return false;
+    const int instrument = m->GetInt("iTO");
+    if (sampleType == instrument || !HasReadings(*m)) return false;
+    // The list goes back to the instrument the readings were taken on until
+    // the operator answers.
+    switchingTo_ = sampleType;
+    leavingFor_ = -1;
+    emit sampleTypeShown(instrument);
+    station_.ShowMes("Показания поверки будут удалены. Выбрать другой измеритель?", 0,
+                     StationController::kLeavePoverkaCode);
+    return true;
+}
+
 void Verification::LeaveAnswered() {
     const int row = std::exchange(leavingFor_, -1);
+    const int sampleType = std::exchange(switchingTo_, -1);
+    if (station_.Answer() != 1) return;
+    C_Work* work = station_.Work();
+    if (sampleType >= 0 && work != nullptr &&
+        sampleType < static_cast<int>(station_.Lists().sampleTypes.size())) {
+        ClearPoverka();
+        emit sampleTypeShown(sampleType);
+        station_.ChooseSampleType(work->Methods().CurrentIndex(), sampleType, Shown().extensometer);
+        return;
+    }
     const int methods = static_cast<int>(station_.Lists().methods.size());
-    if (station_.Answer() != 1 || row < 0 || row >= methods) return;
+    if (row < 0 || row >= methods) return;
     ClearPoverka();
     const SetupChoice shown = Shown();
     station_.ChooseMethodRow(row, shown.sampleType, shown.extensometer);
+}
+
+void Verification::TestLoaded() {
+    taken_.clear();
+    C_Work* work = station_.Work();
+    if (work == nullptr) return;
+    work->verification = station_.CurrentMethodName() == kVerificationMethod;
+    if (C_Parametr* m = Method()) {
+        channel_ = std::max(1, m->GetInt("iTO") + 1);
+        // The file's points stand: its readings were taken at them.
+        count_ = std::clamp(m->GetInt("fPCOU"), 0, kPoverkaPoints);
+        pointsChannel_ = channel_;
+    }
+    FillPoverkaTable(0);
 }
 
 void Verification::SampleChosen() {

@@ -51,8 +51,9 @@ public:
     // The table for the current method (clear 1: readings to 0), or none.
     void FillPoverkaTable(int clear);
     void ClearPoverka();
-    // A loaded test's readings replace what was taken here.
-    void ForgetTaken() { taken_.clear(); }
+    // A saved test was opened: a verification shows its own instrument, its
+    // points and its readings, and the next reading is that instrument's.
+    void TestLoaded();
 
     // The live reading of the instrument into a cell (point 1 on).
     void TakeReading(int point, const std::string& key);
@@ -66,6 +67,9 @@ public:
     // True when the list left a verification with readings for `row`: the
     // choice waits for the operator's answer (kLeavePoverkaCode).
     bool AskBeforeLeaving(int row);
+    // The same for another instrument of the sample-type list: its readings
+    // are never shown or printed under another instrument.
+    bool AskBeforeSwitching(int sampleType);
     void LeaveAnswered();
     void SampleChosen();
     // Codes 64 ... 66: the verification of instrument k + 1.
@@ -93,6 +97,7 @@ signals:
 
 private:
     SetupChoice Shown() const;
+    static bool HasReadings(const C_Parametr& m);
 
     StationController& station_;
     std::function<SetupChoice()> shown_;
@@ -100,8 +105,10 @@ private:
     // What the nominal points were last computed for.
     int count_ = -1;
     int pointsChannel_ = 0;
-    // The method row chosen while the readings wait for the answer.
+    // The method row or the instrument chosen while the readings wait for
+    // the answer.
     int leavingFor_ = -1;
+    int switchingTo_ = -1;
     std::set<std::string> taken_;
 };
 

@@ -105,15 +105,20 @@ TEST(Dispatcher, AProtocolNumberThatCannotBeWrittenIsReported) {
 TEST(Dispatcher, StopRunsResultModeAndTheCalculationBeforeTheEngine) {
     struct Case {
         int autosave;
+        int samples;  // recorded before the stop
         Codes dispatched;
-        bool savePanel;
+        bool savePanel;  // nothing recorded leaves nothing to save
     };
-    const Case cases[] = {{0, {2, 243, 48}, false}, {1, {2, 243, 33, 48}, true}};
+    const Case cases[] = {{0, 20, {2, 243, 48}, false},
+                          {1, 20, {2, 243, 33, 48}, true},
+                          {1, 0, {2, 243, 33, 48}, false}};
     for (const Case& c : cases) {
         ConsoleRig rig;
         rig.Setting("7", "Автосохранение протокола", c.autosave);
         rig.Start();
         rig.window->Command(1);
+        for (int i = 0; i < c.samples; ++i)
+            rig.unit->Emit(0.1 * i, 1.0 * i, 0.02 * i);
         rig.ClearTraces();
         rig.window->Command(2);
         EXPECT_EQ(rig.dispatched, c.dispatched) << c.autosave;

@@ -26,7 +26,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "console/file_places.h"
 #include "console/paramlist.h"
@@ -39,6 +42,7 @@
 #include "controls/tfkeyboard.h"
 #include "platform/launcher.h"
 #include "protocols/creport.h"
+#include "station/station_files.h"
 #include "support/poppler.h"
 #include "support/test_output.h"
 
@@ -509,6 +513,89 @@ TEST_F(FilePanels, OpeningASavedTestRestoresItsChoicesAndShowsItsCurve) {
             curve += picture.pixel(x, y) == draw::ColorRef(plot->ColorGrafik).rgb() ? 1 : 0;
     }
     EXPECT_GT(curve, 100);
+}
+
+// The print windows the operator drew on the result plot are the test's:
+// ОБНОВИТЬ РАСЧЕТ, printing, saving and opening keep them, one extra sheet
+// each, and a new test starts without them.
+TEST_F(FilePanels, PrintWindowsStayThroughRecalculationPrintingSavingAndOpening) {
+    ChooseMethod("ГОСТ 1497", 0, false);
+    RunTest();
+    C_Work& work = *rig.window->Work();
+    auto* plot = rig.Find<CGrafic>("CGraficRes");
+    rig.Click("PLOT2_4");  // "Область для печати"
+    const std::pair<QPoint, QPoint> drags[] = {{{80, 220}, {200, 100}}, {{230, 160}, {340, 60}}};
+    for (const auto& [from, to] : drags) {
+        QTest::mousePress(plot, Qt::LeftButton, {}, from);
+        QTest::mouseRelease(plot, Qt::LeftButton, {}, to);
+    }
+    ASSERT_EQ(work.Buffer().printRects.size(), 2u);
+    const std::vector<C_Buffer::SPrintRect> drawn = work.Buffer().printRects;
+    const auto kept = [&](const std::string& after) {
+        const std::vector<C_Buffer::SPrintRect>& now = work.Buffer().printRects;
+        ASSERT_EQ(now.size(), drawn.size()) << after;
+        for (size_t i = 0; i < now.size(); ++i) {
+            EXPECT_EQ(now[i].xChannel, drawn[i].xChannel) << after << i;
+            EXPECT_EQ(now[i].yChannel, drawn[i].yChannel) << after << i;
+            EXPECT_EQ(now[i].lowerX, drawn[i].lowerX) << after << i;
+            EXPECT_EQ(now[i].upperX, drawn[i].upperX) << after << i;
+            EXPECT_EQ(now[i].upperY, drawn[i].upperY) << after << i;
+            EXPECT_EQ(now[i].lowerY, drawn[i].lowerY) << after << i;
+        }
+    };
+    // The protocol as printed: the test's sheet and one per window.
+    const auto printed = [&](const std::string& after, const char* pdfName) {
+        rig.window->Command(35);
+        EXPECT_EQ(rig.Find<C_Otchet>("C_Otchet1")->PageCount(), 3) << after;
+        const QString pdf =
+            QString::fromStdString((testsupport::TestOutputFolder() / pdfName).string());
+        EXPECT_TRUE(rig.Find<C_Otchet>("C_Otchet1")->WritePdf(pdf));
+        const std::optional<std::string> text = testsupport::PdfText(pdf);
+        if (text) {
+            const std::string words = testsupport::Squeezed(*text);
+            for (const char* sheet : {"Лист1из3", "Лист2из3", "Лист3из3"})
+                EXPECT_NE(words.find(sheet), std::string::npos) << after << ": " << sheet;
+            EXPECT_EQ(words.find("из4"), std::string::npos) << after;
+        }
+        rig.Click("BACK_BUT");
+        kept(after + ", printed");
+    };
+    const auto save = [&](const char* name) {
+        rig.window->Command(33);
+        rig.Find<QLineEdit>("Edit4")->setText(QString::fromUtf8(name));
+        rig.Click("SAVE_DIALOG");
+        const std::string file = MethodFolder("ГОСТ 1497") + "/" + name + ".ipc";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(file); }, 5000)) << name;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return rig.window->MessageText().starts_with("Файл сохранен"); }, 5000))
+            << name;
+        rig.Click("Butt_OK");
+        return file;
+    };
+    const auto open = [&](const std::string& file) {
+        rig.window->Command(32);  // a new test: the windows were the test before's
+        EXPECT_TRUE(work.Buffer().printRects.empty());
+        rig.window->Station().Files().OpenTestFile(file);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return work.Buffer().GetCount(1) > 0; }, 5000));
+        QApplication::processEvents();
+    };
+
+    rig.Click("RASCHET");  // "ОБНОВИТЬ РАСЧЕТ"
+    kept("recalculated");
+    printed("recalculated", "print_windows_run.pdf");
+    printed("printed again", "print_windows_again.pdf");
+    const std::string first = save("Окна");
+    kept("saved");
+
+    open(first);
+    kept("opened");
+    rig.Click("RASCHET");
+    kept("opened, recalculated");
+    printed("opened", "print_windows_opened.pdf");
+    const std::string second = save("Окна снова");
+    open(second);
+    kept("saved again, opened");
+    printed("saved again, opened", "print_windows_saved_again.pdf");
 }
 
 // "Время" on the set-up list is what the protocol prints: the time the test

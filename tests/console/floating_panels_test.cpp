@@ -48,7 +48,12 @@ std::vector<Opener> Openers() {
          }},
         {"PAROLMES", click("MENU_CUSTOM")},
         {"ZOOMPANEL", click("PANEL_DATA")},
-        {"DIALOG_SAVE", [](ConsoleRig& rig) { rig.window->Command(33); }},
+        // A recorded test: without one there is nothing to save.
+        {"DIALOG_SAVE",
+         [](ConsoleRig& rig) {
+             rig.RecordTest(20);
+             rig.window->Command(33);
+         }},
         {"OPENFILE_PANEL", [](ConsoleRig& rig) { rig.window->Command(34); }},
         {"LIST_CHECK", click("MegaButton3")},
         {"PUDIK",

@@ -14,9 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "console/paramlist.h"
 #include "console_rig.h"
 #include "controls/cotchet.h"
+#include "station/station_files.h"
 #include "station/station_verification.h"
 #include "support/poppler.h"
 #include "support/test_output.h"
@@ -354,6 +357,134 @@ TEST_F(Poverka, PrintButtonGivesTheVerificationProtocol) {
                              "Показаниямашиныприпрямомходе", "Показаниямашиныприобратномходе"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
     EXPECT_EQ(text.find("ДЕМОНСТРАЦИЯ"), std::string::npos);
+}
+
+// A saved verification opened again is its own instrument's: its points,
+// its readings, the channel the next reading comes from, and the protocol.
+TEST_F(Poverka, ASavedVerificationOpensWithItsOwnInstrumentPointsAndReadings) {
+    StartStation();
+    C_Kanal& force = w().Work()->Channel(1);
+    C_Kanal& displacement = w().Work()->Channel(2);
+    displacement.fullScale = 50;
+    w().Command(65);  // the displacement meter
+    rig.Find<console::ParamList>("ListStart")->OnEdit(0, "4");
+    rig.Find<console::ParamList>("ListStart")->OnEdit(2, "26");  // point 2 typed
+    ASSERT_EQ(Cell(1, 0), "12.500");
+    ASSERT_EQ(Cell(2, 0), "26.000");
+    displacement.value = 12.4;
+    ClickCell(1, 1);
+    displacement.value = 26.1;
+    ClickCell(2, 1);
+    const std::string folder = rig.folder.File("SaveTest/Поверка");
+    std::filesystem::create_directories(folder);
+    w().Station().Files().Save(folder + "/Перемещение", "Перемещение", false);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return w().MessageText() == "Файл сохранен: Перемещение.ipc"; }, 5000));
+    rig.Click("Butt_OK");
+
+    // The force meter verified meanwhile: its own table, nothing taken.
+    force.fullScale = 100;
+    w().Command(64);
+    ASSERT_EQ(w().Station().Verification().PoverkaChannel(), 1);
+    ASSERT_EQ(ReadingSum(), 0.0);
+
+    w().Station().Files().OpenTestFile(folder + "/Перемещение.ipc");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadingSum() != 0.0; }, 5000));
+    QApplication::processEvents();
+    EXPECT_EQ(Method().GetInt("iTO"), 1);
+    EXPECT_EQ(rig.Find<QComboBox>("ObrazecList")->currentIndex(), 1);
+    EXPECT_EQ(w().Station().Verification().PoverkaChannel(), 2);
+    EXPECT_FALSE(rig.Find<QFrame>("PanelPoverka")->isHidden());
+    EXPECT_EQ(rig.Find<QWidget>("Move10")->findChild<QLabel*>("Move10Title")->text().toStdString(),
+              "ТАБЛИЦА ПОВЕРКИ ПО " + displacement.name);
+    const char* points[] = {"12.500", "26.000", "37.500", "50.000"};
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(Cell(r, 0), points[r - 1]) << r;
+    EXPECT_EQ(Cell(1, 1), "12.400");
+    EXPECT_EQ(Cell(2, 1), "26.100");
+    EXPECT_EQ(Cell(3, 1), "");
+
+    // The next reading is the displacement meter's.
+    force.value = 99.0;
+    displacement.value = 37.6;
+    ClickCell(3, 1);
+    EXPECT_FLOAT_EQ(static_cast<float>(Reading("fKP1_", 3)), 37.6f);
+
+    rig.Find<TMegaButton>("MegaButton42")->OnClick(rig.Find<TMegaButton>("MegaButton42"));
+    const std::string text = ProtocolText("poverka_opened.pdf");
+    if (text.empty()) GTEST_SKIP() << "pdftotext is not installed";
+    for (const char* part :
+         {"поверкиизмерителяперемещения", "12.400", "26.100", "37.600", "26.000"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    for (const char* part : {"поверкиизмерителясилы", "99.000"})
+        EXPECT_EQ(text.find(part), std::string::npos) << part;
+}
+
+// Readings belong to the instrument they were taken on: another instrument
+// in the sample-type list asks first, and they are never printed under it.
+TEST_F(Poverka, AnotherInstrumentAsksBeforeTheReadingsGoAndNeverPrintsThem) {
+    StartStation();
+    w().Work()->Channel(2).fullScale = 50;
+    ChooseVerification(100, 4);
+    C_Kanal& force = w().Work()->Channel(1);
+    force.value = 24.9;
+    ClickCell(1, 1);
+    force.value = 50.2;
+    ClickCell(2, 2);
+    auto* samples = rig.Find<QComboBox>("ObrazecList");
+    const char* question = "Показания поверки будут удалены. Выбрать другой измеритель?";
+    const auto choose = [&](int index) {
+        samples->setCurrentIndex(index);
+        emit samples->activated(index);
+    };
+    const auto protocol = [&](const char* pdf) {
+        rig.Find<TMegaButton>("MegaButton42")->OnClick(rig.Find<TMegaButton>("MegaButton42"));
+        return ProtocolText(pdf);
+    };
+
+    // "No": the force meter, its readings and its points stay.
+    choose(1);
+    EXPECT_EQ(w().MessageText(), question);
+    EXPECT_EQ(samples->currentIndex(), 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(w().grab().toImage().save(QString::fromStdString(
+        (testsupport::TestOutputFolder() / "poverka_another_instrument.png").string())));
+    rig.Click("Butt_NO");
+    EXPECT_EQ(samples->currentIndex(), 0);
+    EXPECT_EQ(Method().GetInt("iTO"), 0);
+    EXPECT_EQ(w().Station().Verification().PoverkaChannel(), 1);
+    EXPECT_FLOAT_EQ(static_cast<float>(Reading("fKP1_", 1)), 24.9f);
+    EXPECT_EQ(Cell(1, 0), "25.000");
+    EXPECT_EQ(Cell(1, 1), "24.900");
+    std::string text = protocol("poverka_kept.pdf");
+    if (!text.empty()) {
+        for (const char* part : {"поверкиизмерителясилы", "24.900", "50.200"})
+            EXPECT_NE(text.find(part), std::string::npos) << part;
+    }
+
+    // "Yes": the displacement meter with its own points and no readings.
+    choose(1);
+    EXPECT_EQ(w().MessageText(), question);
+    rig.Click("Butt_YES");
+    EXPECT_EQ(w().MessageText(), "");
+    EXPECT_EQ(samples->currentIndex(), 1);
+    EXPECT_EQ(Method().GetInt("iTO"), 1);
+    EXPECT_EQ(w().Station().Verification().PoverkaChannel(), 2);
+    EXPECT_EQ(ReadingSum(), 0.0);
+    EXPECT_EQ(Cell(1, 0), "12.500");
+    EXPECT_EQ(Cell(1, 1), "");
+    EXPECT_EQ(rig.Find<QWidget>("Move10")->findChild<QLabel*>("Move10Title")->text().toStdString(),
+              "ТАБЛИЦА ПОВЕРКИ ПО " + w().Work()->Channel(2).name);
+    text = protocol("poverka_switched.pdf");
+    if (text.empty()) GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_NE(text.find("поверкиизмерителяперемещения"), std::string::npos);
+    for (const char* part : {"24.900", "50.200"})
+        EXPECT_EQ(text.find(part), std::string::npos) << part;
+
+    // Without readings another instrument is chosen at once.
+    choose(0);
+    EXPECT_EQ(w().MessageText(), "");
+    EXPECT_EQ(w().Station().Verification().PoverkaChannel(), 1);
 }
 
 TEST_F(Poverka, AStationWithAUnitNeverOffersInventedReadings) {

@@ -122,10 +122,12 @@ TEST_F(SetupScreen, TypedNumbersInTheListsAreReadWholeOrRefusedWithAMessage) {
         double stored;  // each case starts where the one before left it
         const char* message;
     };
+    // Refused in the operator's words, with what the list takes.
     const Case cases[] = {{"12ю5", 12.5, ""},
-                          {"14abc", 12.5, "'14abc' is not a valid floating point value"},
+                          {"14abc", 12.5, "'14abc' НЕ ПРИНЯТО: ВВЕДИТЕ ЧИСЛО ОТ -1000 ДО 1000"},
                           {"11Ю25", 11.25, ""},
-                          {"9,5,1", 11.25, "'9,5,1' is not a valid floating point value"}};
+                          {"9,5,1", 11.25, "'9,5,1' НЕ ПРИНЯТО: ВВЕДИТЕ ЧИСЛО ОТ -1000 ДО 1000"},
+                          {"1e308", 11.25, "'1e308' НЕ ПРИНЯТО: ВВЕДИТЕ ЧИСЛО ОТ -1000 ДО 1000"}};
     // The list itself and its copy on the data zoom panel.
     for (const char* zoom : {"", "PANEL_STARTDATA"}) {
         console::ParamList* target = list;

@@ -103,8 +103,7 @@ TEST(StartUp, SavedTestOnTheCommandLineShowsItsCurveWithoutTheSavePanel) {
     EXPECT_GT(CurvePixels(*plot), 100);
     // Work mode ends the viewing: the next result mode opens the save panel.
     rig.Click("Butt_OK");
-    rig.window->Command(1);
-    rig.window->Command(2);
+    rig.RecordTest(20);
     EXPECT_FALSE(rig.Find<QWidget>("DIALOG_SAVE")->isHidden());
 }
 

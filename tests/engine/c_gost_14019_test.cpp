@@ -198,7 +198,7 @@ TEST_F(Gost14019, CalculateLeavesTheListAndTheCurveAsTheyAre) {
         EXPECT_EQ(StateOf(method), before);
         EXPECT_TRUE(buffer.picPoints.empty());
         EXPECT_TRUE(buffer.picLines.empty());
-        EXPECT_TRUE(buffer.printRects.empty());
+        EXPECT_EQ(buffer.printRects.size(), 1u);  // the operator's, not the calculation's
         for (size_t ch = 0; ch < channels.size(); ++ch)
             EXPECT_EQ(buffer.cans[ch].samples, channels[ch]) << "channel " << ch;
         EXPECT_EQ(method.xChannel, c.bend ? 2 : 5);

@@ -403,7 +403,7 @@ TEST_F(Gost6996, NineSamplesClearThePicturesAndTheResults) {
     method.Calculate();
     EXPECT_TRUE(buffer.picLines.empty());
     EXPECT_TRUE(buffer.picPoints.empty());
-    EXPECT_TRUE(buffer.printRects.empty());
+    EXPECT_EQ(buffer.printRects.size(), 1u);  // the operator's, not the calculation's
     for (const char* name : kResults)
         EXPECT_EQ(method.GetFloat(name), 0.0) << name;
     EXPECT_EQ(buffer.GetCount(1), 9);

@@ -105,13 +105,12 @@ TEST(CBuffer, ClearingAnnotations) {
     EXPECT_EQ(b.printRects[0].upperX, 10.0f);
     EXPECT_EQ(b.printRects[0].xChannel, 2);
 
-    b.ClearPics();  // takes the print windows too
+    b.ClearPics();  // the operator's print windows stay
     EXPECT_TRUE(b.picPoints.empty());
     EXPECT_TRUE(b.picLines.empty());
-    EXPECT_TRUE(b.printRects.empty());
+    EXPECT_EQ(b.printRects.size(), 1u);
     EXPECT_EQ(b.GetCount(1), 1);
 
-    b.AddPrintRect(0, 10, 5, 0, 2, 1);
     b.ClearAll();
     EXPECT_TRUE(b.printRects.empty());
     EXPECT_EQ(b.GetCount(1), 0);

@@ -24,6 +24,13 @@ TEST(StationFiles, AFileThereIsReplacedOnlyOnYesToItsOwnQuestion) {
     s.StartUp();
     StationController& c = s.console.controller;
     TestFiles& files = c.Files();
+    // A test recorded: without one there is nothing to save.
+    c.Command(1);
+    s.RawReadings();
+    for (int i = 0; i < 20; ++i)
+        s.unit->Emit(0.1 * i, 1.0 * i, 0.02 * i);
+    c.Command(2);
+    c.CloseMes();
     QSignalSpy offeredAgain(&files, &TestFiles::saveOfferedAgain);
     QSignalSpy writing(&files, &TestFiles::writingStarted);
     std::filesystem::create_directories(s.folder.File("SaveTest"));
