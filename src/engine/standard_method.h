@@ -36,6 +36,12 @@ private:
     std::string text_;
 };
 
+// Raises the limit of every final dimension of the list (length, diameter,
+// width, thickness, area after the test) to its initial one's where that is
+// higher: a specimen never ends shorter than it may start. Declarations and
+// lists read from templates and test files alike.
+void RaiseFinalLimits(C_Parametr& list);
+
 // A length or a cross-section that a result may be divided by or measured in:
 // finite and above 0.
 bool Usable(double v);
