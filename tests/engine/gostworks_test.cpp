@@ -128,6 +128,10 @@ TEST_F(GostWorksTest, NoFinalDimensionHoldsLessThanItsInitialOne) {
             // The initial one's largest value is typed in whole.
             ASSERT_TRUE(m.SetFromText(after, from.maxText));
             EXPECT_EQ(m.GetFloat(p.after), from.floatMax);
+            // Beyond it, the value is held at the limit and the list shows so.
+            ASSERT_TRUE(m.SetFromText(after, "99999999"));
+            EXPECT_EQ(m.GetFloat(p.after), to.floatMax);
+            EXPECT_EQ(m.GetText(p.after), platform::FormatFloat(to.format, to.floatMax));
         }
     }
     EXPECT_GT(checked, 20);
