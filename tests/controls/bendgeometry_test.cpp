@@ -92,7 +92,7 @@ TEST(VectorAngle, AngleBetweenVectors) {
         {1, 0, 0, 1, kPi / 2},   {3, 4, 6, 8, 0},  // parallel: the cosine is clamped, never NaN
         {3, 4, -3, -4, kPi},     {1, 0, 1, 1, kPi / 4},
         {0, 0, 5, 5, kPi / 2},  // a zero vector counts as length √0.1
-        {0, 0, 0, 0, kPi / 2},   {kMax, kMax, kMax, kMax, 0},  // squares far beyond an int
+        {0, 0, 0, 0, kPi / 2},   {kMax, kMax, kMax, kMax, 0},         // squares far beyond an int
         {kMin, 0, kMax, 0, kPi}, {1, 0, 100, 0.5, std::atan(0.005)},  // fractions count
     };
     for (const Case& c : cases) {

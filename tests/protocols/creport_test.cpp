@@ -13,8 +13,8 @@
 
 #include "controls/cotchet.h"
 #include "controls/symbolfont.h"
-#include "model/configini.h"
 #include "model/cbuffer.h"
+#include "model/configini.h"
 #include "model/parametr.h"
 #include "platform/formatfloat.h"
 #include "protocols/verification.h"
@@ -274,9 +274,9 @@ TEST(VerificationProtocol, TablesHeadingAndFigures) {
 QImage Rendered(const std::string& pdf, int page, const std::string& name) {
     const std::string stem = (testsupport::TestOutputFolder() / name).string();
     const auto done = testsupport::Poppler(
-        "pdftoppm", {"-png", "-r", "96", "-singlefile", "-f", QString::number(page), "-l",
-                     QString::number(page), QString::fromStdString(pdf),
-                     QString::fromStdString(stem)});
+        "pdftoppm",
+        {"-png", "-r", "96", "-singlefile", "-f", QString::number(page), "-l",
+         QString::number(page), QString::fromStdString(pdf), QString::fromStdString(stem)});
     if (!done) return {};
     return QImage(QString::fromStdString(stem + ".png"));
 }
@@ -325,8 +325,7 @@ TEST(TestProtocol, AWindowSheetMarksOnlyThePointsInsideIt) {
     const std::string main = Squeezed(Text(pdf, 1, 1));
     for (const C_Buffer::SPicPoint& p : buffer.picPoints) {
         if (p.label.empty()) continue;
-        EXPECT_NE(main.find(draw::SymbolText(p.label).toStdString()), std::string::npos)
-            << p.label;
+        EXPECT_NE(main.find(draw::SymbolText(p.label).toStdString()), std::string::npos) << p.label;
     }
     int inside = 0;
     int outside = 0;
