@@ -91,8 +91,8 @@ Layout LayoutBend(const Inputs& in) {
         Segment{xm, LineY(t4[1], xm), 2 * xm, LineY(t4[1], 2 * xm)},
     };
 
-    // From the unrounded arms: cut to whole millimetres the angle read up to
-    // a degree low on thin sheet. Only the drawing is in whole pixels.
+    // From the unrounded arms: in whole millimetres the angle would read up
+    // to a degree low on thin sheet. Only the drawing is in whole pixels.
     const double ux = xm;
     const double uy = LineY(right, 2 * xm) - LineY(right, xm);
     const double vx = 2 * xm - 1;
