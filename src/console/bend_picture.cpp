@@ -135,7 +135,7 @@ void DrawArms(CGrafic& plot, const std::array<bend::Segment, 4>& arms) {
 
 namespace console {
 
-void WorkScreen::PlotOutBuffer(CGrafic* plot) {
+void WorkScreen::WorkPlotterOutBuffer(CGrafic* plot) {
     // Nothing before the engine exists.
     if (!work_ || plot == nullptr) return;
     C_Work& w = *work_;

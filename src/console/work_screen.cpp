@@ -149,7 +149,7 @@ WorkScreen::WorkScreen(bool powerOff, QWidget* parent) : QWidget(parent) {
     readouts_ = new WorkReadouts(this);
     columns->addWidget(readouts_);
 
-    WorkPlotter->OnOutBuffer = [this](CGrafic* plot) { PlotOutBuffer(plot); };
+    WorkPlotter->OnOutBuffer = [this](CGrafic* plot) { WorkPlotterOutBuffer(plot); };
 }
 
 void WorkScreen::AxisX(int channel) {

@@ -71,7 +71,7 @@ private:
     void AxisY(int channel);
     void ShowAutoscale();
     // The bend picture (bend_picture.cpp), drawn over the plot's buffer.
-    void PlotOutBuffer(CGrafic* plot);
+    void WorkPlotterOutBuffer(CGrafic* plot);
     // The picture shows at equal units in a view of its own; released, the
     // plot scales to its data again.
     void HoldBendView(CGrafic& plot, double width);

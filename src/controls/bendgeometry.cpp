@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 namespace bend {
@@ -23,9 +22,8 @@ void AddTangent(double dx, double dy, double r1, double r2, std::vector<line>& l
     // past this test every value is finite.
     if (!std::isfinite(d) || !std::isfinite(r1) || !(z > 0.0)) return;
     if (d < -1e-9) return;
-    // The whole part of |d| before the root, as the picture has always been
-    // drawn; taken in double, so a large d never passes through an int.
-    d = std::sqrt(std::trunc(std::fabs(d)));
+    // Unrounded: the bend angle is taken from these lines.
+    d = std::sqrt(std::fabs(d));
     line l;
     l.a = (dx * r + dy * d) / z;
     l.b = (dy * r - dx * d) / z;
@@ -48,25 +46,14 @@ std::vector<line> Tangents(const Circle& A, const Circle& B) {
     return lines;
 }
 
-double VectorAngle(int ux, int uy, int vx, int vy) {
-    // In double: squares of large ints overflow an int.
+double VectorAngle(double ux, double uy, double vx, double vy) {
     double uu = Sqr(ux) + Sqr(uy);
     double vv = Sqr(vx) + Sqr(vy);
     if (uu <= 0.0) uu = 0.1;
     if (vv <= 0.0) vv = 0.1;
-    const double dot = static_cast<double>(ux) * vx + static_cast<double>(uy) * vy;
+    const double dot = ux * vx + uy * vy;
     const double cosine = std::clamp(dot / (std::sqrt(uu) * std::sqrt(vv)), -1.0, 1.0);
     return std::acos(cosine);
-}
-
-std::optional<int> TruncToInt(double v) {
-    if (!std::isfinite(v)) return std::nullopt;
-    const double t = std::trunc(v);
-    if (t < static_cast<double>(std::numeric_limits<int>::min()) ||
-        t > static_cast<double>(std::numeric_limits<int>::max())) {
-        return std::nullopt;
-    }
-    return static_cast<int>(t);
 }
 
 Layout LayoutBend(const Inputs& in) {
@@ -104,13 +91,14 @@ Layout LayoutBend(const Inputs& in) {
         Segment{xm, LineY(t4[1], xm), 2 * xm, LineY(t4[1], 2 * xm)},
     };
 
-    const auto ux = TruncToInt(xm);
-    const auto uy = TruncToInt(LineY(right, 2 * xm) - LineY(right, xm));
-    const auto vx = TruncToInt(2 * xm - 1);
-    const auto vy = TruncToInt(LineY(left, 2 * xm) - LineY(left, 1));
-    if (ux && uy && vx && vy) {
-        out.angle = VectorAngle(*vx, *vy, *ux, *uy) * 180.0 / std::numbers::pi;
-    }
+    // From the unrounded arms: in whole millimetres the angle would read up
+    // to a degree low on thin sheet. Only the drawing is in whole pixels.
+    const double ux = xm;
+    const double uy = LineY(right, 2 * xm) - LineY(right, xm);
+    const double vx = 2 * xm - 1;
+    const double vy = LineY(left, 2 * xm) - LineY(left, 1);
+    const double angle = VectorAngle(vx, vy, ux, uy) * 180.0 / std::numbers::pi;
+    if (std::isfinite(uy) && std::isfinite(vy) && std::isfinite(angle)) out.angle = angle;
     return out;
 }
 

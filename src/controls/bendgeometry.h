@@ -37,13 +37,9 @@ void AddTangent(double dx, double dy, double r1, double r2, std::vector<line>& l
 // (−1, +1), (+1, −1), (+1, +1) of the radii; missing ones are skipped.
 std::vector<line> Tangents(const Circle& A, const Circle& B);
 
-// The angle in radians between two integer vectors; a zero vector counts as
-// one of squared length 0.1.
-double VectorAngle(int ux, int uy, int vx, int vy);
-
-// A value truncated toward zero to an int, or nothing when it is not finite
-// or outside what an int holds.
-std::optional<int> TruncToInt(double v);
+// The angle in radians between two vectors; a zero vector counts as one of
+// squared length 0.1.
+double VectorAngle(double ux, double uy, double vx, double vy);
 
 // What the picture is drawn from.
 struct Inputs {
@@ -72,7 +68,7 @@ struct Layout {
     // right arm (xm to 2·xm); empty when the circles overlap so that the
     // arms have no inner tangent.
     std::optional<std::array<Segment, 4>> arms;
-    // Degrees; none without arms or when a vector component is beyond an int.
+    // Degrees; none without arms or when the arms are not finite.
     std::optional<double> angle;
     double width = 0.0;  // 2·x0 + S: the picture's extent in x
 };

@@ -46,6 +46,12 @@ std::string FirstCharacter(const std::string& text) {
     return text.substr(0, std::min(n, text.size()));
 }
 
+// Within the view's limits as drawn, edges included.
+bool InView(const plot::View& v, double x, double y) {
+    return x >= v.lowerX - v.panX && x <= v.upperX - v.panX && y >= v.lowerY - v.panY &&
+           y <= v.upperY - v.panY;
+}
+
 }  // namespace
 
 // Keeps the back buffer's painter active for one drawing operation; nested
@@ -506,6 +512,7 @@ void CGrafic::DrawMarker() {
         int x = 0;
         int y = 0;
         std::string text;
+        bool shown = true;
     };
     std::vector<Mark> marks;
     std::vector<plot::LabelSpot> spots;
@@ -513,9 +520,16 @@ void CGrafic::DrawMarker() {
     std::vector<plot::Box> keepOut;
     for (size_t i = 0; i < buffer->picPoints.size(); ++i) {
         const C_Buffer::SPicPoint& pt = buffer->picPoints[i];
-        const double px = v.LM_X(buffer->GetValue(chanX, pt.sampleIndex));
-        const double py = v.LM_Y(buffer->GetValue(chanY, pt.sampleIndex));
+        const double dataX = buffer->GetValue(chanX, pt.sampleIndex);
+        const double dataY = buffer->GetValue(chanY, pt.sampleIndex);
+        const double px = v.LM_X(dataX);
+        const double py = v.LM_Y(dataY);
         Mark m{Px(px), Px(py), pt.label};
+        if (markersInViewOnly && !InView(v, dataX, dataY)) {
+            m.shown = false;
+            marks.push_back(std::move(m));
+            continue;
+        }
         keepOut.push_back({m.x - 6.0, m.y - 6.0, 12.0, 12.0});
         if (!m.text.empty()) {
             if (chanX == 0 && chanY >= 1 && chanY <= 3)
@@ -566,6 +580,7 @@ void CGrafic::DrawMarker() {
     UsePen(kGreen, PenStyle::Solid);
     UseBrush(kGreen, BrushStyle::Solid);
     for (const Mark& m : marks) {
+        if (!m.shown) continue;
         cv.Ellipse(m.x - 5, m.y - 5, m.x + 5, m.y + 5);
         overlay_.emplace_back(m.x - 6, m.y - 6, 12, 12);
     }

@@ -90,6 +90,9 @@ public:
     double pressPanX = 0.0;
     double pressPanY = 0.0;
     int selectedMarker = -1;
+    // A print window's sheet: a marked point outside the view is left out,
+    // with its label, rather than labelled at the edge.
+    bool markersInViewOnly = false;
     // Draws a pixel column's samples as their span; off, one segment per
     // sample, which gives the same picture far more slowly.
     bool envelope = true;

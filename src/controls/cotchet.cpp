@@ -6,6 +6,7 @@
 #include <QPicture>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -211,21 +212,95 @@ void C_Otchet::Cells(int col, int row, std::string_view text, int align) {
     const float h = RowHeight();
     const float left = Boundary(col);
     const float right = Boundary(col + 1);
-    const auto tw = static_cast<float>(cv.TextWidth(text));
-    float offset = 0;
-    if (align == 1) {
-        offset = (right - left) * 0.5f - tw * 0.5f;
-    } else if (align == 2) {
-        offset = (right - left) - tw;
-    } else if (align >= 6) {
-        offset = static_cast<float>(align);
-    }
+    const auto offsetFor = [&](float tw) {
+        if (align == 1) return (right - left) * 0.5f - tw * 0.5f;
+        if (align == 2) return (right - left) - tw;
+        if (align >= 6) return static_cast<float>(align);
+        return 0.0f;
+    };
     const float x0 = TabX * PxPerMm + MarginLeft;
     const float y0 = TabY * PxPerMm + MarginTop;
+    const int boxLeft = Px(x0 + left);
+    const int boxTop = Px(y0 + row * h);
+    const int boxRight = Px(x0 + right + 1);
+    const int boxBottom = Px(y0 + (row + 1) * h + 1);
+    const CellFit fit = FitCellText(cv, text, right - left, h, align >= 6 ? align : 0);
     cv.SetBrushStyle(draw::BrushStyle::Clear);
-    cv.TextRect(Px(x0 + left), Px(y0 + row * h), Px(x0 + right + 1), Px(y0 + (row + 1) * h + 1),
-                Px(x0 + left + offset), Px(y0 + row * h + 2), text);
+    if (fit.lines.size() == 1) {
+        const auto tw = static_cast<float>(cv.TextWidth(fit.lines[0]));
+        cv.TextRect(boxLeft, boxTop, boxRight, boxBottom, Px(x0 + left + offsetFor(tw)),
+                    Px(y0 + row * h + fit.top), fit.lines[0]);
+    } else {
+        const int step = cv.TextHeight();
+        for (size_t k = 0; k < fit.lines.size(); ++k) {
+            const auto tw = static_cast<float>(cv.TextWidth(fit.lines[k]));
+            cv.TextRect(boxLeft, boxTop, boxRight, boxBottom, Px(x0 + left + offsetFor(tw)),
+                        Px(y0 + row * h + fit.top) + static_cast<int>(k) * step, fit.lines[k]);
+        }
+    }
     cv.SetBrushStyle(draw::BrushStyle::Solid);
+    // Merged cells take the font the page has: the table's, not a narrower one.
+    cv.SetFont(Font);
+}
+
+C_Otchet::CellFit C_Otchet::FitCellText(draw::Canvas& cv, std::string_view text, float width,
+                                        float height, int indent) const {
+    // Room for the text: the cell less its indent and a pixel at each border.
+    const float room = width - static_cast<float>(indent) - 2.0f;
+    CellFit fit{Font, {std::string(text)}, 2.0f};
+    if (room <= 0 || static_cast<float>(cv.TextWidth(text)) <= room) return fit;
+
+    // A narrower size of the same face, down to three quarters of it, on one line.
+    const int size = Font.Size();
+    const int smallest = std::max(1, size * 3 / 4);
+    draw::Font f = Font;
+    for (int s = size - 1; s >= smallest; --s) {
+        f.SetSize(s);
+        cv.SetFont(f);
+        if (static_cast<float>(cv.TextWidth(text)) <= room) {
+            fit.font = f;
+            fit.top = (height - static_cast<float>(cv.TextHeight())) * 0.5f;
+            return fit;
+        }
+    }
+
+    // Two lines, broken after a blank or a slash, at the largest size both
+    // lines and the row take.
+    std::vector<size_t> breaks;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == ' ' || text[i] == '/') breaks.push_back(i + 1);
+    }
+    for (int s = smallest; s >= 1; --s) {
+        f.SetSize(s);
+        cv.SetFont(f);
+        if (2.0f * static_cast<float>(cv.TextHeight()) > height) continue;
+        float best = -1;
+        std::vector<std::string> lines;
+        for (const size_t at : breaks) {
+            std::string first(text.substr(0, at));
+            while (!first.empty() && first.back() == ' ')
+                first.pop_back();
+            const std::string second(text.substr(at));
+            const auto wider = static_cast<float>(std::max(cv.TextWidth(std::string_view(first)),
+                                                           cv.TextWidth(std::string_view(second))));
+            if (wider <= room && (best < 0 || wider < best)) {
+                best = wider;
+                lines = {first, second};
+            }
+        }
+        if (!lines.empty()) {
+            fit.font = f;
+            fit.lines = std::move(lines);
+            fit.top = (height - 2.0f * static_cast<float>(cv.TextHeight())) * 0.5f;
+            return fit;
+        }
+    }
+    // Nothing fits: the narrowest single line, cut at the border.
+    f.SetSize(smallest);
+    cv.SetFont(f);
+    fit.font = f;
+    fit.top = (height - static_cast<float>(cv.TextHeight())) * 0.5f;
+    return fit;
 }
 
 void C_Otchet::ComCells(int col1, int row1, int col2, int row2, std::string_view text, int align) {
@@ -275,5 +350,8 @@ void C_Otchet::GetGraf(const C_Buffer* buf, std::string_view nameX, std::string_
 }
 
 void C_Otchet::SetOrigin(int autoscale, float xMin, float xMax, float yMin, float yMax) {
-    if (graf_) graf_->SetOrigin(autoscale != 0, xMin, xMax, yMin, yMax);
+    if (!graf_) return;
+    graf_->SetOrigin(autoscale != 0, xMin, xMax, yMin, yMax);
+    // A sheet of a chosen range marks only what lies in it.
+    graf_->markersInViewOnly = autoscale == 0;
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -148,6 +149,16 @@ private:
     Sheet* OpenSheet() const;  // the current page when open
     float Boundary(int k) const;
     float RowHeight() const;
+    // How a cell's text fits its cell: in the table's font, or a narrower
+    // size of it on one line, or on two; top is the first line's offset
+    // below the row's top, pixels. Leaves the canvas in that font.
+    struct CellFit {
+        draw::Font font;
+        std::vector<std::string> lines;
+        float top = 2.0f;
+    };
+    CellFit FitCellText(draw::Canvas& cv, std::string_view text, float width, float height,
+                        int indent) const;
     void ShowPage(int i);
     bool DefaultPrintDialog(QPrinter& printer, int pageCount);
 

@@ -276,11 +276,24 @@ void C_Gost_Base::FitElasticLine() {
             break;
         }
     }
+    bool found80 = false;
     for (; i < propIndex; ++i) {
         if (F(y[i]) > y80) {
             y80 = F(y[i]);
             x80 = F(x[i]);
+            found80 = true;
             break;
+        }
+    }
+    // On a short curve no sample may lie between 80 % and the limit: take the
+    // point on the curve between the samples around 80 %, not 80 % of the
+    // force at the limit's displacement, which is off the curve.
+    if (!found80 && propIndex > 0) {
+        const float yBelow = F(y[propIndex - 1]);
+        const float yAbove = F(y[propIndex]);
+        if (yBelow <= y80 && y80 < yAbove) {
+            const float xBelow = F(x[propIndex - 1]);
+            x80 = xBelow + (y80 - yBelow) / (yAbove - yBelow) * (F(x[propIndex]) - xBelow);
         }
     }
 

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "engine/cwork.h"
+#include "engine/standard_method.h"
 #include "engine/testfile.h"
 
 namespace {
@@ -19,6 +20,8 @@ void ReplaceList(C_Parametr& method, std::vector<S_Val>& records) {
         S_Val& r = method.vals[static_cast<size_t>(at)];
         if (r.valueText != nullptr) *r.valueText = identity;
     }
+    // A list saved with narrower limits gets those a declared one has.
+    RaiseFinalLimits(method);
 }
 
 // The file's channels are handed over, not copied: a long test is loaded

@@ -28,8 +28,30 @@ void StandardMethod::LoadTemplate(C_Parametr& list) const {
     // Only an existing template is read, so a method never used before shows
     // no file error.
     if (TemplateExists()) LoadParams(list, env_, TemplateName());
+    RaiseFinalLimits(list);
     // A template never brings back an old date.
     list.SetFromText(list.IndexOf("sDA"), Today());
+}
+
+void RaiseFinalLimits(C_Parametr& list) {
+    struct Pair {
+        const char* initial;
+        const char* after;
+    };
+    static constexpr Pair kPairs[] = {{"fL0", "fLK"}, {"fL0", "fLNK"}, {"fD0", "fDK"},
+                                      {"fA0", "fAK"}, {"fB0", "fBK"},  {"fS0", "fSK"},
+                                      {"fF0", "fFK"}};
+    for (const Pair& p : kPairs) {
+        const int i = list.IndexOf(p.initial);
+        const int f = list.IndexOf(p.after);
+        if (i < 0 || f < 0) continue;
+        const S_Val& initial = list.vals[static_cast<size_t>(i)];
+        S_Val& after = list.vals[static_cast<size_t>(f)];
+        if (initial.type != C_Parametr::kFloat || after.type != C_Parametr::kFloat) continue;
+        if (!(after.floatMax < initial.floatMax)) continue;
+        after.floatMax = initial.floatMax;
+        after.maxText = initial.maxText;
+    }
 }
 
 bool StandardMethod::SaveTemplate(const C_Parametr& list) const {

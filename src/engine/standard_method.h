@@ -37,6 +37,12 @@ private:
     std::string text_;
 };
 
+// Raises the limit of every final dimension of the list (length, diameter,
+// width, thickness, area after the test) to its initial one's where that is
+// higher: what a specimen may measure before the test it may measure after
+// it. For declared lists and for those read from templates and test files.
+void RaiseFinalLimits(C_Parametr& list);
+
 // A length or a cross-section that a result may be divided by or measured in:
 // finite and above 0.
 bool Usable(double v);

@@ -167,18 +167,18 @@ TEST_F(BendPicture, ReachingTheTargetAngleStopsTheTestOnce) {
     ASSERT_EQ(rig.window->Work()->State(), C_Work::kRunning);
     rig.ClearTraces();
 
-    Ticks(30.0);  // 28.9°
+    Ticks(30.0);  // 28.98°, as the geometry gives it
     EXPECT_EQ(Stops(), 0);
     auto* angle = rig.Find<TMegaDatchik>("Datchik3");
     EXPECT_FALSE(angle->isHidden());
-    EXPECT_EQ(angle->ValueText(0), "28,88");
+    EXPECT_EQ(angle->ValueText(0), "28,98");
 
-    Ticks(40.0, 5);  // 38.6°: every redraw sees it, one stop
+    Ticks(40.0, 5);  // 38.99°: every redraw sees it, one stop
     EXPECT_EQ(Stops(), 1);
     EXPECT_EQ(rig.window->Work()->State(), C_Work::kFinished);
-    EXPECT_EQ(angle->ValueText(0), "38,63");
+    EXPECT_EQ(angle->ValueText(0), "38,99");
     // Channel 6 took the angle through its value path.
-    EXPECT_NEAR(rig.window->Work()->Channel(6).peak, 38.63, 0.01);
+    EXPECT_NEAR(rig.window->Work()->Channel(6).peak, 38.99, 0.01);
 
     // The next test asks again, once.
     rig.window->Command(241);

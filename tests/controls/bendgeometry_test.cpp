@@ -27,8 +27,8 @@ TEST(AddTangent, OneLineWhenTheCirclesHaveThatTangent) {
     const Case cases[] = {
         {"outer, side by side", 10, 0, 1, 1, true, {0, -1, 1}},
         {"inner, side by side", 10, 0, -1, 1, true, {0.2, -std::sqrt(96.0) / 10, -1}},
-        // |d| = 100 - 0.25 is taken whole: sqrt(99), as the picture always was.
-        {"whole part of d", 10, 0, 0, 0.5, true, {0.05, -std::sqrt(99.0) / 10, 0}},
+        // |d| = 100 - 0.25 is taken as it is, not cut to a whole number.
+        {"fraction of d", 10, 0, 0, 0.5, true, {0.05, -std::sqrt(99.75) / 10, 0}},
         // Stacked circles of equal radius: the tangent is vertical, b would be 0.
         {"vertical", 0, 10, 1, 1, true, {1, 0.000001, 1}},
         {"one inside the other", 1, 0, 1, 5, false, {}},
@@ -81,42 +81,24 @@ TEST(Tangents, CommonTangentsInSignOrderTouchBothCircles) {
               0);
 }
 
-TEST(VectorAngle, AngleBetweenIntegerVectors) {
+TEST(VectorAngle, AngleBetweenVectors) {
     constexpr int kMax = std::numeric_limits<int>::max();
     constexpr int kMin = std::numeric_limits<int>::min();
     struct Case {
-        int ux, uy, vx, vy;
+        double ux, uy, vx, vy;
         double radians;
     };
     const Case cases[] = {
         {1, 0, 0, 1, kPi / 2},   {3, 4, 6, 8, 0},  // parallel: the cosine is clamped, never NaN
         {3, 4, -3, -4, kPi},     {1, 0, 1, 1, kPi / 4},
         {0, 0, 5, 5, kPi / 2},  // a zero vector counts as length √0.1
-        {0, 0, 0, 0, kPi / 2},   {kMax, kMax, kMax, kMax, 0},  // squares far beyond an int
-        {kMin, 0, kMax, 0, kPi},
+        {0, 0, 0, 0, kPi / 2},   {kMax, kMax, kMax, kMax, 0},         // squares far beyond an int
+        {kMin, 0, kMax, 0, kPi}, {1, 0, 100, 0.5, std::atan(0.005)},  // fractions count
     };
     for (const Case& c : cases) {
         const double angle = bend::VectorAngle(c.ux, c.uy, c.vx, c.vy);
         EXPECT_NEAR(angle, c.radians, 1e-7) << c.ux << "," << c.uy << " " << c.vx << "," << c.vy;
     }
-}
-
-TEST(TruncToInt, OnlyWhatAnIntHolds) {
-    struct Case {
-        double v;
-        std::optional<int> expected;
-    };
-    const Case cases[] = {{2.9, 2},
-                          {-2.9, -2},
-                          {2147483647.5, 2147483647},
-                          {-2147483648.9, -2147483647 - 1},
-                          {2147483648.0, std::nullopt},
-                          {-2147483649.0, std::nullopt},
-                          {1e300, std::nullopt},
-                          {kNaN, std::nullopt},
-                          {-kInf, std::nullopt}};
-    for (const Case& c : cases)
-        EXPECT_EQ(bend::TruncToInt(c.v), c.expected) << c.v;
 }
 
 TEST(LayoutBend, FlatSpecimenLiesOnTheSupportsAtNoAngle) {
@@ -167,14 +149,54 @@ TEST(LayoutBend, NoArmsOrNoAngleIsAClearNoResult) {
         {"not a number", {200, 40, 50, kNaN, 0}, false},
         {"infinite travel", {200, 40, 50, 20, kInf}, false},
         {"too wide to square", {1e300, 40, 50, 20, 0}, false},
-        // Drawable, but the vector components would not fit an int.
+        // Far beyond any machine, yet drawable: the angle is still a number.
         {"wider than an int", {1e12, 40, 50, 20, 0}, true},
         {"deeper than an int", {200, 40, 50, 20, 1e12}, true},
     };
     for (const Case& c : cases) {
         const bend::Layout layout = bend::LayoutBend(c.in);
         EXPECT_EQ(layout.arms.has_value(), c.arms) << c.what;
-        EXPECT_FALSE(layout.angle.has_value()) << c.what;
+        EXPECT_EQ(layout.angle.has_value(), c.arms) << c.what;
+        if (layout.angle) {
+            EXPECT_GE(*layout.angle, 0) << c.what;
+            EXPECT_LE(*layout.angle, 180) << c.what;
+        }
+    }
+}
+
+// The angle between the arms found from the geometry alone: each lower face
+// is the inner tangent of a support roll and the mandrel widened by the
+// thickness, tilted from the line between their centres by asin(r / d).
+double ClosedFormAngle(const bend::Inputs& in) {
+    const double dx = in.span / 2;
+    const double dy = in.supportDiameter / 2 + in.mandrelDiameter / 2 + in.thickness - in.travel;
+    const double r = in.supportDiameter / 2 + in.mandrelDiameter / 2 + in.thickness;
+    const double tilt = std::atan2(dy, dx) - std::asin(r / std::hypot(dx, dy));
+    return 2 * std::fabs(tilt) * 180 / kPi;
+}
+
+TEST(LayoutBend, AngleIsTheGeometrysOwnOnThinSheet) {
+    struct Case {
+        const char* what;
+        double gap, support, mandrel, thickness, travel;
+        double degrees;  // the closed form, rounded, as a check of the case itself
+    };
+    const Case cases[] = {
+        // Cut to whole millimetres this read 0.41 and 23.13.
+        {"30/10/10, 3 mm", 30, 10, 10, 3, 0.25, 1.44},
+        {"20/10/6, 2 mm", 20, 10, 6, 2, 3, 24.30},
+        {"usual set-up", 80, 30, 40, 10, 12, 0},
+        {"deep bend", 60, 20, 30, 5, 40, 0},
+    };
+    for (const Case& c : cases) {
+        const bend::Inputs in{c.gap + c.support, c.support, c.mandrel, c.thickness, c.travel};
+        const double expected = ClosedFormAngle(in);
+        if (c.degrees != 0) {
+            EXPECT_NEAR(expected, c.degrees, 0.005) << c.what;
+        }
+        const bend::Layout layout = bend::LayoutBend(in);
+        ASSERT_TRUE(layout.angle.has_value()) << c.what;
+        EXPECT_NEAR(*layout.angle, expected, 1e-6) << c.what;
     }
 }
 

@@ -70,9 +70,11 @@ TEST_F(Gost10006, DeclarationsThatMatter) {
         {"fD0S", "Толщина стенки \xD0\xB0\x6F, мм", C_Parametr::kFloat, 1, "2.000", "0.000",
          "1000.0"},
         {"fA0", "Начальная ширина, мм", C_Parametr::kFloat, 4, "10.000", "0.000", "1000.0"},
-        {"fLK", "Конечная длина \x6C\x6B, мм", C_Parametr::kFloat, 2, "0.000", "0.000", "1000.0"},
+        // The final length holds what the initial one may.
+        {"fLK", "Конечная длина \x6C\x6B, мм", C_Parametr::kFloat, 2, "0.000", "0.000", "3000.0"},
         {"fDK", "Конечный диаметр , мм", C_Parametr::kFloat, 2, "9.000", "0.000", "1000.0"},
-        {"fSK", "Конечная площадь образца, мм~", C_Parametr::kFloat, 4, "0.000", "0.000", "1000.0"},
+        {"fSK", "Конечная площадь образца, мм~", C_Parametr::kFloat, 4, "0.000", "0.000",
+         "100000.0"},
         {"fF0", "Площадь сечения, мм~", C_Parametr::kFloat, 3, "0.000", "0.000", "10000.0"},
         {"fSB", "Предел прочности `в, МПа", C_Parametr::kFloat, 3, "0.000", "0.000", "10000000.0"},
         {"fS02", "Предел текучести (усл.) `[, МПа", C_Parametr::kFloat, 3, "0.000", "0.000",
@@ -91,8 +93,8 @@ TEST_F(Gost10006, DeclarationsThatMatter) {
         ExpectDeclared(method, d);
     const std::tuple<const char*, double, double> floatLimits[] = {
         {"fL0", -1000.0, 3000.0},     {"fD0", -1000.0, 1000.0},   {"fD0S", -1000.0, 1000.0},
-        {"fA0", -1000.0, 1000.0},     {"fLK", -1000.0, 1000.0},   {"fDK", -1000.0, 1000.0},
-        {"fSK", -1000.0, 1000.0},     {"fF0", -10000.0, 10000.0}, {"fSB", -1e7, 1e7},
+        {"fA0", -1000.0, 1000.0},     {"fLK", -1000.0, 3000.0},   {"fDK", -1000.0, 1000.0},
+        {"fSK", -1000.0, 100000.0},   {"fF0", -10000.0, 10000.0}, {"fSB", -1e7, 1e7},
         {"fS02", -1e7, 1e7},          {"fPM", -1e7, 1e7},         {"fP02", -1e7, 1e7},
         {"fS0", -100000.0, 100000.0},
     };
@@ -269,13 +271,29 @@ TEST_F(Gost10006, AnEmptyFinalLengthIsFilledInAndATypedOneIsKept) {
     EXPECT_EQ(method.GetFloat("fLK"), computed);
 }
 
-TEST_F(Gost10006, AFinalLengthBeyondItsLimitStillGivesTheElongation) {
-    // 1200 mm may be typed as l0, but the final length holds at most 1000.
-    Set("fL0", "1200");
+TEST_F(Gost10006, ALongPipesFinalLengthIsTheCurves) {
+    // 159 x 10 on 800 mm, 28 % to the break: the final length is past 1000 mm.
+    Set({{"fD0", "159"}, {"fD0S", "10"}, {"fL0", "800"}});
+    Bilinear c;
+    c.fractureStrain = 0.28;
+    const Specimen pipe{std::numbers::pi * 10.0 * 149.0, 800.0};
+    Calculate(ToFracture(c, kSamples, pipe));
+    const double lk = 800.0 + pipe.Length(c.fractureStrain) - method.xProp;
+    ASSERT_GT(lk, 1020.0);
+    EXPECT_NEAR(method.GetFloat("fLK"), lk, 1e-3);
+    EXPECT_NEAR(method.GetFloat("fFIO"), (lk - 800.0) * 100.0 / 800.0, 1e-3);
+    method.Calculate();
+    EXPECT_NEAR(method.GetFloat("fLK"), lk, 1e-3);
+}
+
+TEST_F(Gost10006, AFinalLengthBeyondEveryLimitStillGivesTheElongation) {
+    // l0 at its largest, 3000 mm, and 14 % more: the final length holds
+    // 3000 at most, the elongation is the curve's.
+    Set("fL0", "3000");
     const Bilinear c;
-    Calculate(BilinearCurve({kPipeArea, 1200.0}));
-    EXPECT_EQ(method.GetFloat("fLK"), 1000.0);
-    const double elongation = (1200.0 * c.fractureStrain - method.xProp) * 100.0 / 1200.0;
+    Calculate(BilinearCurve({kPipeArea, 3000.0}));
+    EXPECT_EQ(method.GetFloat("fLK"), 3000.0);
+    const double elongation = (3000.0 * c.fractureStrain - method.xProp) * 100.0 / 3000.0;
     EXPECT_NEAR(method.GetFloat("fFIO"), elongation, 1e-3);
     method.Calculate();
     EXPECT_NEAR(method.GetFloat("fFIO"), elongation, 1e-3);
@@ -364,6 +382,17 @@ TEST_F(Gost10006, TheTemplateKeepsTheValuesButNotTheDate) {
     EXPECT_EQ(reloaded.Count(), 38);
     EXPECT_EQ(reloaded.GetInt("iTO"), 0);
     EXPECT_EQ(GroupOf(reloaded, "fD0S"), 4);
+}
+
+TEST_F(Gost10006, ATemplateWithANarrowerFinalLengthGetsTheInitialsLimit) {
+    S_Val& lk = method.vals[static_cast<size_t>(method.IndexOf("fLK"))];
+    lk.floatMax = 1000.0;
+    lk.maxText = "1000.0";
+    method.SaveTemplate();
+
+    C_Gost_10006 reloaded = Reopened();
+    ExpectLimits(reloaded, "fLK", -1000.0, 3000.0);
+    EXPECT_EQ(reloaded.GetMaxText("fLK"), "3000.0");
 }
 
 using Gost10006Registry = MethodEnvTest;

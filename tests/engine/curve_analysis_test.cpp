@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -353,6 +354,46 @@ TEST(CurveOffsetYield, TheOffsetIsAPercentOfTheGaugeLengthOrTheStrainItself) {
         EXPECT_FLOAT_EQ(line.x2, c.foot + 3.0f);
         EXPECT_FLOAT_EQ(line.y2, 6.0f);
         EXPECT_EQ(line.colour, C_Gost_Base::kDarkGrey);
+    }
+}
+
+// ---------------------------------------------------------------- elastic line
+
+// Straight lines through the origin, then a fall to almost nothing: the
+// modulus is the line's own slope whatever the number of samples.
+// 20 samples: straight at 500 kN/mm (5 kN per 0.01 mm) up to the knee, then
+// hardening gently, then the break. The proportional limit is the knee.
+TEST(CurveElasticLine, TheSlopeOfAShortCurveIsItsStraightPart) {
+    struct Case {
+        const char* name;
+        int knee;
+    };
+    const Case cases[] = {
+        // No sample between 80 % and 100 % of the limit: the 80 % point used
+        // to be taken at the limit's displacement, off the curve (350, 367
+        // and 333 kN/mm).
+        {"knee at sample 3", 3},
+        {"knee at sample 4", 4},
+        {"knee at sample 5", 5},
+        // Sample 5 lies at 83 % of the limit: found as before.
+        {"knee at sample 6", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> y, x;
+        for (int i = 0; i < 20; ++i) {
+            const int past = std::max(0, i - c.knee);
+            y.push_back(5.0 * std::min(i, c.knee) + 0.2 * past);
+            x.push_back(0.01 * std::min(i, c.knee) + 0.1 * past);
+        }
+        y.push_back(0.1);
+        x.push_back(x.back() + 0.1);
+        Analysis a;
+        a.Record(y, x);
+        a.base.Analyse(false);
+        ASSERT_EQ(a.base.iProp, c.knee);
+        EXPECT_NEAR(a.base.slope, 500.0, 1e-3);
+        EXPECT_NEAR(a.base.xIntercept, 0.0, 1e-6);
     }
 }
 

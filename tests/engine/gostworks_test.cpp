@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/cbuffer.h"
+#include "model/numtext.h"
 #include "platform/formatfloat.h"
 #include "platform/posixfile.h"
 #include "support/curves.h"
@@ -100,6 +101,40 @@ TEST_F(GostWorksTest, PlotChannelsOfEveryMethodStayInsideTheBuffer) {
             EXPECT_EQ(r->maxText, std::to_string(kBufferChannels - 1));
         }
     }
+}
+
+// A final length, diameter, width, thickness or area holds whatever its
+// initial one may: a 3000 mm pipe does not end at 1000 mm.
+TEST_F(GostWorksTest, NoFinalDimensionHoldsLessThanItsInitialOne) {
+    struct Pair {
+        const char* initial;
+        const char* after;
+    };
+    const Pair pairs[] = {{"fL0", "fLK"}, {"fL0", "fLNK"}, {"fD0", "fDK"}, {"fA0", "fAK"},
+                          {"fB0", "fBK"}, {"fS0", "fSK"},  {"fF0", "fFK"}};
+    int checked = 0;
+    for (int i = 0; i < 7; ++i) {
+        C_Parametr& m = *registry.Method(i);
+        for (const Pair& p : pairs) {
+            const int initial = m.IndexOf(p.initial);
+            const int after = m.IndexOf(p.after);
+            if (initial < 0 || after < 0) continue;
+            SCOPED_TRACE(m.GetValueText("sGO") + " " + p.after);
+            ++checked;
+            const S_Val& from = *m.Record(initial);
+            const S_Val& to = *m.Record(after);
+            EXPECT_GE(to.floatMax, from.floatMax);
+            EXPECT_GE(StrToFloatEx(to.maxText), from.floatMax);
+            // The initial one's largest value is typed in whole.
+            ASSERT_TRUE(m.SetFromText(after, from.maxText));
+            EXPECT_EQ(m.GetFloat(p.after), from.floatMax);
+            // Beyond it, the value is held at the limit and the list shows so.
+            ASSERT_TRUE(m.SetFromText(after, "99999999"));
+            EXPECT_EQ(m.GetFloat(p.after), to.floatMax);
+            EXPECT_EQ(m.GetText(p.after), platform::FormatFloat(to.format, to.floatMax));
+        }
+    }
+    EXPECT_GT(checked, 20);
 }
 
 TEST_F(GostWorksTest, SelectCallsTheSlotsInOrderThenFillsTheLists) {

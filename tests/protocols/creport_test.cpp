@@ -2,17 +2,21 @@
 #include "model/configini.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QString>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "controls/cotchet.h"
 #include "controls/symbolfont.h"
+#include "model/cbuffer.h"
 #include "model/configini.h"
 #include "model/parametr.h"
+#include "platform/formatfloat.h"
 #include "protocols/verification.h"
 #include "support/curves.h"
 #include "support/poppler.h"
@@ -264,6 +268,203 @@ TEST(VerificationProtocol, TablesHeadingAndFigures) {
     EXPECT_EQ(Occurrences(both, "Показаниямашины"), 2);
     EXPECT_EQ(Occurrences(both, "обратномходе"), 1);
     EXPECT_EQ(st.otchet.PageCount(), 1);
+}
+
+// A sheet rendered as pdftoppm draws it.
+QImage Rendered(const std::string& pdf, int page, const std::string& name) {
+    const std::string stem = (testsupport::TestOutputFolder() / name).string();
+    const auto done = testsupport::Poppler(
+        "pdftoppm",
+        {"-png", "-r", "96", "-singlefile", "-f", QString::number(page), "-l",
+         QString::number(page), QString::fromStdString(pdf), QString::fromStdString(stem)});
+    if (!done) return {};
+    return QImage(QString::fromStdString(stem + ".png"));
+}
+
+// Somewhere a solid square of the colour, side pixels wide: a filled shape,
+// not a smoothed edge of a line or a letter.
+bool HasSquareOf(const QImage& image, QRgb colour, int side) {
+    const auto is = [&](int x, int y) {
+        return (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+    };
+    for (int y = 0; y + side <= image.height(); ++y) {
+        for (int x = 0; x + side <= image.width(); ++x) {
+            bool all = true;
+            for (int dy = 0; dy < side && all; ++dy) {
+                for (int dx = 0; dx < side && all; ++dx)
+                    all = is(x + dx, y + dy);
+            }
+            if (all) return true;
+        }
+    }
+    return false;
+}
+
+// A window's sheet shows exactly its range: a marked point outside it has
+// neither its dot nor its label there (they used to pile up in a corner).
+TEST(TestProtocol, AWindowSheetMarksOnlyThePointsInsideIt) {
+    ProtocolStand st;
+    ASSERT_TRUE(st.s.console.SelectMethod(2, 0, 0));
+    const curves::Specimen specimen{78.5, 50.0};
+    C_Buffer& buffer = st.s.work.Buffer();
+    curves::Record(curves::SampleOf(curves::Bilinear{}, 0.14, 4000, specimen), buffer);
+    st.Method().Calculate();
+    ASSERT_GE(buffer.picPoints.size(), 4u);
+    struct Window {
+        float lowerX, upperX, lowerY, upperY;
+    };
+    // Beside the yield point, below its force; around the maximum and the break.
+    const Window windows[] = {{0.2f, 0.6f, 0.0f, 20.0f}, {4.0f, 8.0f, 25.0f, 40.0f}};
+    for (const Window& w : windows)
+        buffer.AddPrintRect(w.lowerX, w.upperX, w.upperY, w.lowerY, 2, 1);
+
+    const std::string pdf = st.Pdf("window_markers_protocol.pdf");
+    ASSERT_EQ(st.otchet.PageCount(), 3);
+    if (Text(pdf).empty()) GTEST_SKIP() << "poppler's tools are not installed";
+    // The main graph marks every point.
+    const std::string main = Squeezed(Text(pdf, 1, 1));
+    for (const C_Buffer::SPicPoint& p : buffer.picPoints) {
+        if (p.label.empty()) continue;
+        EXPECT_NE(main.find(draw::SymbolText(p.label).toStdString()), std::string::npos) << p.label;
+    }
+    int inside = 0;
+    int outside = 0;
+    for (int k = 0; k < 2; ++k) {
+        const Window& w = windows[k];
+        const std::string sheet = Squeezed(Text(pdf, k + 2, k + 2));
+        int shown = 0;
+        for (const C_Buffer::SPicPoint& p : buffer.picPoints) {
+            if (p.label.empty()) continue;
+            const double x = buffer.GetValue(2, p.sampleIndex);
+            const double y = buffer.GetValue(1, p.sampleIndex);
+            const bool in = x >= w.lowerX && x <= w.upperX && y >= w.lowerY && y <= w.upperY;
+            (in ? inside : outside) += 1;
+            shown += in ? 1 : 0;
+            const std::string label = draw::SymbolText(p.label).toStdString();
+            EXPECT_EQ(sheet.find(label) != std::string::npos, in)
+                << "sheet " << k + 2 << ", " << label << " at " << x << ", " << y;
+        }
+        // On the rendered sheet: a label box and a dot for each point inside, none else.
+        const QImage image = Rendered(pdf, k + 2, "window_markers_sheet" + std::to_string(k + 2));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(HasSquareOf(image, qRgb(0x57, 0x57, 0x57), 4), shown > 0) << "sheet " << k + 2;
+        EXPECT_EQ(HasSquareOf(image, qRgb(0x00, 0x80, 0x00), 4), shown > 0) << "sheet " << k + 2;
+    }
+    EXPECT_GT(inside, 0);
+    EXPECT_GT(outside, 0);
+}
+
+// The longest text a record's row can show: the longer of its limits for a
+// number, the longest choice.
+void SetLongest(C_Parametr& m, int i) {
+    S_Val& r = m.vals[static_cast<std::size_t>(i)];
+    if (r.type == C_Parametr::kFloat && r.floatValue != nullptr) {
+        const std::string low = platform::FormatFloat(r.format, r.floatMin);
+        const std::string high = platform::FormatFloat(r.format, r.floatMax);
+        *r.floatValue = low.size() > high.size() ? r.floatMin : r.floatMax;
+    } else if (r.type == C_Parametr::kInt && r.intValue != nullptr) {
+        int longest = 0;
+        for (int k = 1; k < C_Parametr::kMaxItems; ++k) {
+            if (r.items[static_cast<std::size_t>(k)].size() >
+                r.items[static_cast<std::size_t>(longest)].size())
+                longest = k;
+        }
+        *r.intValue = r.items[0].empty() ? r.intMin : longest;
+    }
+}
+
+// Words of a page with their left and right edges in points, as pdftotext
+// -bbox lists them.
+struct Word {
+    double left = 0;
+    double right = 0;
+    double top = 0;
+    std::string text;
+};
+std::vector<Word> Words(const std::string& pdf, int page) {
+    const std::string html =
+        testsupport::Poppler("pdftotext", {"-bbox", "-f", QString::number(page), "-l",
+                                           QString::number(page), QString::fromStdString(pdf), "-"})
+            .value_or("");
+    std::vector<Word> words;
+    const QString all = QString::fromStdString(html);
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                       "yMax=\"[0-9.]+\">([^<]*)</word>"));
+    for (auto it = word.globalMatch(all); it.hasNext();) {
+        const auto m = it.next();
+        words.push_back({m.captured(1).toDouble(), m.captured(3).toDouble(),
+                         m.captured(2).toDouble(), m.captured(4).toStdString()});
+    }
+    return words;
+}
+
+// Every row of every method, at its longest, keeps its words and its unit
+// inside its own cell: a caption or value too wide is set smaller or on two
+// lines of its row, never cut at the cell's border.
+TEST(TestProtocol, EveryRowKeepsItsWordsInItsCell) {
+    struct Choice {
+        int method;
+        int sampleTypes;
+    };
+    const Choice choices[] = {{2, 2}, {3, 4}, {4, 2}, {5, 4}, {6, 3}};
+    bool checkedAny = false;
+    for (const Choice& c : choices) {
+        for (int type = 0; type < c.sampleTypes; ++type) {
+            ProtocolStand st;
+            if (!st.s.console.SelectMethod(c.method, type, 0)) continue;
+            C_Parametr& m = st.Method();
+            SCOPED_TRACE(m.GetValueText("sGO") + ", type " + std::to_string(type));
+            struct Row {
+                std::string caption;
+                std::string value;
+            };
+            std::vector<Row> rows;
+            rows.push_back({m.GetCaption("iTO"), m.GetItem("iTO", m.GetInt("iTO"))});
+            for (int g = 0; g <= 3; ++g) {
+                for (int i = 0; i < m.Count(); ++i) {
+                    if (!m.VisibleInGroup(i, g)) continue;
+                    const std::string& name = m.Record(i)->name;
+                    if (name == "sNI" || name == "sZL") continue;
+                    SetLongest(m, i);
+                    rows.push_back({m.GetCaption(i), m.ValueToText(i)});
+                }
+            }
+            const std::string pdf = st.Pdf("long_rows_protocol_" + std::to_string(c.method) + "_" +
+                                           std::to_string(type) + ".pdf");
+            const std::vector<Word> words = Words(pdf, 1);
+            if (words.empty()) GTEST_SKIP() << "poppler's tools are not installed";
+            checkedAny = true;
+            // The table's column borders, in points from the page's left edge.
+            const double toPt = 72.0 / 96.0;
+            const double x0 = st.otchet.TabX * st.otchet.PxPerMm + st.otchet.MarginLeft;
+            const double captionRight = (x0 + 132 * st.otchet.PxPerMm + 1) * toPt;
+            const double valueLeft = (x0 + 132 * st.otchet.PxPerMm) * toPt;
+            const double valueRight = (x0 + 183 * st.otchet.PxPerMm + 1) * toPt;
+            const double tableBottom =
+                (st.otchet.TabY * st.otchet.PxPerMm + st.otchet.MarginTop +
+                 st.otchet.TabRows * (std::abs(st.otchet.Font.height) + 4) + 1) *
+                toPt;
+            std::string captions, values;
+            for (const Word& w : words) {
+                if (w.top > tableBottom) continue;
+                if (w.left < valueLeft) {
+                    EXPECT_LE(w.right, captionRight + 0.5) << w.text;
+                    captions += w.text;
+                } else {
+                    EXPECT_LE(w.right, valueRight + 0.5) << w.text;
+                    values += w.text;
+                }
+            }
+            for (const Row& r : rows) {
+                const std::string caption = Squeezed(draw::SymbolText(r.caption).toStdString());
+                EXPECT_NE(captions.find(caption), std::string::npos) << caption;
+                EXPECT_NE(values.find(Squeezed(r.value)), std::string::npos)
+                    << caption << " = " << r.value;
+            }
+        }
+    }
+    EXPECT_TRUE(checkedAny);
 }
 
 TEST(TestProtocol, TheCanvasBelongsToTheWindow) {
