@@ -94,7 +94,7 @@ std::optional<SpeedStep> SpeedKeyStep(int code, double speed, double speedLimit,
     }
     if (!(speedLimit > 0.0)) return SpeedStep{std::nullopt, kNoSpeedLimit};
     const auto lowest = static_cast<double>(0.001f);
-    const std::string in = std::string(" ") + std::string(unit);
+    const std::string in = unit.empty() ? "" : " " + std::string(unit);
     const auto r = static_cast<double>(next);
     if (r > speedLimit)
         return SpeedStep{speedLimit, "СКОРОСТЬ НЕ БОЛЬШЕ ПРЕДЕЛА КАНАЛА: " +
@@ -103,6 +103,20 @@ std::optional<SpeedStep> SpeedKeyStep(int code, double speed, double speedLimit,
         return SpeedStep{lowest,
                          "СКОРОСТЬ НЕ МЕНЬШЕ " + platform::FormatFloat("0.###", lowest) + in};
     return SpeedStep{r, ""};
+}
+
+std::string MethodSpeedNote(double asked, double kept, double speedLimit, std::string_view unit) {
+    if (static_cast<float>(asked) == static_cast<float>(kept)) return {};
+    const std::string in = unit.empty() ? "" : " " + std::string(unit);
+    std::string why;
+    if (!(speedLimit > 0.0))
+        why = "ПРЕДЕЛ СКОРОСТИ КАНАЛА НЕ ЗАДАН (Config.INI)";
+    else if (asked > speedLimit)
+        why = "ПРЕДЕЛ СКОРОСТИ КАНАЛА " + platform::FormatFloat("0.###", speedLimit) + in;
+    else
+        why = "МИНИМАЛЬНАЯ СКОРОСТЬ " + platform::FormatFloat("0.###", kept) + in;
+    return "СКОРОСТЬ МЕТОДА " + platform::FormatFloat("0.###", asked) + in + " ЗАМЕНЕНА НА " +
+           platform::FormatFloat("0.###", kept) + in + ": " + why;
 }
 
 std::string SpeedCaptionNumber(std::string_view caption) {

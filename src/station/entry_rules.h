@@ -73,6 +73,11 @@ struct SpeedStep {
 std::optional<SpeedStep> SpeedKeyStep(int code, double speed, double speedLimit,
                                       std::string_view unit);
 
+// Why a method's speed did not reach the channel as given: `kept` is what
+// the channel made of `asked` (its limit, or its floor of 0.001). "" when
+// it went as given.
+std::string MethodSpeedNote(double asked, double kept, double speedLimit, std::string_view unit);
+
 // The speed's number in the caption of the speed readout ("2,000 мм/мин"
 // gives "2,000"): the entry opens with a text that reads back.
 std::string SpeedCaptionNumber(std::string_view caption);

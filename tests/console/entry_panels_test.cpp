@@ -706,6 +706,18 @@ TEST_F(EntryPanels, SpeedsTheChannelCannotTakeAreRefusedAndTheKeysStopAtItsLimit
         EXPECT_EQ(rig.window->MessageText(), k.says) << k.button << " from " << k.speed;
         if (!rig.Find<QWidget>("Messager")->isHidden()) rig.Click("Butt_OK");
     }
+
+    // A method's speed the channel changes is named as the method is chosen.
+    l.speedLimit = 0.0;
+    ShowSetupScreen(rig);
+    auto* methods = rig.Find<QListWidget>("Mirandex");
+    const auto found = methods->findItems(QString::fromUtf8("ГОСТ 14019"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    methods->setCurrentItem(found.front());
+    EXPECT_EQ(rig.window->MessageText(),
+              "СКОРОСТЬ МЕТОДА 5 мм/мин ЗАМЕНЕНА НА 0,001 мм/мин: ПРЕДЕЛ СКОРОСТИ КАНАЛА НЕ "
+              "ЗАДАН (Config.INI)");
+    Save(rig.Find<QWidget>("Messager"), "entry_method_speed_note.png");
 }
 
 }  // namespace

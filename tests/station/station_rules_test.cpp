@@ -180,6 +180,30 @@ TEST(EntryRules, SpeedKeysStopAtTheChannelsRangeAndSaySo) {
         EXPECT_FALSE(station::entry::SpeedKeyStep(code, 1.0, 0.0, "мм/мин").has_value()) << code;
 }
 
+TEST(EntryRules, AMethodsSpeedTheChannelChangedIsNamedWithTheReason) {
+    platform::SetDecimalSeparator(',');
+    const double lowest = static_cast<double>(0.001f);
+    const struct {
+        double asked, kept, limit;
+        const char* says;
+    } cases[] = {
+        {5.0, 5.0, 100.0, ""},
+        {0.0, 0.0, 0.0, ""},
+        {static_cast<double>(0.1f), static_cast<double>(0.1f), 300.0, ""},
+        {5.0, lowest, 0.0,
+         "СКОРОСТЬ МЕТОДА 5 мм/мин ЗАМЕНЕНА НА 0,001 мм/мин: ПРЕДЕЛ СКОРОСТИ КАНАЛА НЕ ЗАДАН "
+         "(Config.INI)"},
+        {5.0, 2.0, 2.0,
+         "СКОРОСТЬ МЕТОДА 5 мм/мин ЗАМЕНЕНА НА 2 мм/мин: ПРЕДЕЛ СКОРОСТИ КАНАЛА 2 мм/мин"},
+        {-1.0, lowest, 300.0,
+         "СКОРОСТЬ МЕТОДА -1 мм/мин ЗАМЕНЕНА НА 0,001 мм/мин: МИНИМАЛЬНАЯ СКОРОСТЬ 0,001 мм/мин"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(station::entry::MethodSpeedNote(c.asked, c.kept, c.limit, "мм/мин"), c.says)
+            << c.asked << " " << c.limit;
+    }
+}
+
 TEST(EntryRules, TheSpeedEntryOpensWithTheNumberOfTheReadoutsCaption) {
     const std::pair<const char*, const char*> captions[] = {
         {"2,000 мм/мин", "2,000"}, {"0,500 кН/c", "0,500"}, {"12", "12"}, {"", ""}};
