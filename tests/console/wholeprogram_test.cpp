@@ -214,7 +214,7 @@ TEST_F(WholeProgram, TheSimulatorsSettingsShowForceAndCrossheadWithTheirRanges) 
     };
     const Expected channels[] = {
         {1, true, "F", "кН", 100.0, 50.0, "Datch", "ZeroingF"},
-        {2, true, "L", "мм", 100.0, 0.0, "Datch1", "ZeroingL"},
+        {2, true, "L", "мм", 300.0, 0.0, "Datch1", "ZeroingL"},
         {3, false, "E", "мм", 25.0, 0.0, "Datch2", "ZeroingE"},
     };
     for (const Expected& c : channels) {

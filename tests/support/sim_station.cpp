@@ -20,8 +20,9 @@ using R = RegisterImage;
 constexpr double kNoiseKn = 0.004;  // a load cell's few newtons either way
 constexpr int kTickMs = 5;          // 200 pushed samples a second, as the unit sends them
 
-// Full scales and force protection as a 100 kN machine reports them.
-constexpr float kFullScale[3] = {100.0f, 100.0f, 25.0f};
+// Full scales and force protection as a 100 kN machine reports them; the
+// crosshead's stroke takes the bend's travel.
+constexpr float kFullScale[3] = {100.0f, 300.0f, 25.0f};
 constexpr float kForceProtection = 100.0f;
 
 std::string Fixed(double value, int digits) {
