@@ -20,6 +20,7 @@
 #include "model/numtext.h"
 #include "sim_window_rig.h"
 #include "support/sim_station.h"
+#include "support/test_output.h"
 
 namespace {
 
@@ -94,6 +95,8 @@ TEST_F(PressTests, BendTestStopsWhenThePictureReachesTheTargetAngle) {
     const double angle = StrToFloatEx(readout->ValueText(0));
     EXPECT_GE(angle, kTarget) << readout->ValueText(0);
     EXPECT_LT(angle, kTarget + 3.0) << readout->ValueText(0);
+    window->grab().save(
+        QString::fromStdString((testsupport::TestOutputFolder() / "press_bend_stop.png").string()));
 
     // The mandrel went down and the bar pushed back: both read positive.
     EXPECT_GT(Largest(2), 80.0);
