@@ -75,7 +75,7 @@ protected:
 };
 
 TEST_F(PressTests, BendTestStopsWhenThePictureReachesTheTargetAngle) {
-    Start(6.0);
+    Start(4.0);
     C_Work& work = *window->Work();
     constexpr double kTarget = 90.0;
     C_Parametr& method = Pick("ГОСТ 14019");
