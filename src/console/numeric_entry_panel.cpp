@@ -30,6 +30,8 @@ NumericEntryPanel::NumericEntryPanel(QWidget* parent) : QFrame(parent) {
     QPalette hint = SPEED_HINT->palette();
     hint.setColor(QPalette::WindowText, kEntryPink);
     SPEED_HINT->setPalette(hint);
+    // A reason may take two lines; the panel keeps its size.
+    SPEED_HINT->setWordWrap(true);
     entry->addWidget(SPEED_HINT);
     SPEED_OK->OnClick = [this](TMegaButton*) { Enter(); };
     SPEED_CANCEL->OnClick = [this](TMegaButton*) {
@@ -67,6 +69,10 @@ void NumericEntryPanel::Open(int target, QWidget* opener, const std::string& tex
 void NumericEntryPanel::FocusEntry() {
     SPEED_EDIT->setFocus();
     SPEED_EDIT->selectAll();
+}
+
+void NumericEntryPanel::Note(const std::string& what) {
+    SPEED_HINT->setText(QString::fromStdString(what));
 }
 
 void NumericEntryPanel::Refuse(const std::string& why) {

@@ -31,6 +31,8 @@ public:
     void Open(int target, QWidget* opener, const std::string& text);
     // The field focused with its value selected: the first key replaces it.
     void FocusEntry();
+    // What the operator should know before typing, under the field.
+    void Note(const std::string& what);
     // A value not taken: the field pink and the reason under it.
     void Refuse(const std::string& why);
     int EntryTarget() const { return target_; }

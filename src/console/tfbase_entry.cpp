@@ -81,6 +81,7 @@ void TFBase::BuildEntryPanels() {
         const QWidget* controlBar = &workScreen_->ControlBar();
         const std::string speedCaption = workScreen_->ControlBar().SpeedText().toStdString();
         speedEntry->Open(target, opener, station_->Entry().OpeningText(target, speedCaption));
+        speedEntry->Note(station_->Entry().OpeningNote(target));
         const QPoint bar = controlBar->mapTo(this, QPoint(0, 0));
         const console::Point at = console::entry::SpeedEntryOrigin(
             {bar.x(), bar.y()}, {controlBar->width(), controlBar->height()},

@@ -34,7 +34,8 @@ Limits LimitsOf(Field field, double fullScale, double speedLimit) {
     auto known = [](double v) { return v > 0.0 ? std::optional<double>(v) : std::nullopt; };
     switch (field) {
         case Field::Speed:
-            return {0.0, known(speedLimit)};
+            if (speedLimit > 0.0) return {0.0, speedLimit};
+            return {0.0, 0.0, true};
         case Field::BreakPercent:
             return {0.0, 100.0};
         default:
@@ -54,9 +55,68 @@ Checked CheckEntry(std::string_view text, const Limits& limits) {
     const bool low = f < static_cast<float>(limits.min);
     const bool high = limits.max && f > static_cast<float>(*limits.max);
     if (!low && !high) return {v, ""};
+    if (limits.noSpeedLimit) return {std::nullopt, kNoSpeedLimit};
     std::string range = "ДОПУСТИМО ОТ " + platform::FormatFloat("0.###", limits.min);
     if (limits.max) range += " ДО " + platform::FormatFloat("0.###", *limits.max);
     return {std::nullopt, range};
+}
+
+std::optional<SpeedStep> SpeedKeyStep(int code, double speed, double speedLimit,
+                                      std::string_view unit) {
+    // As the channel computes it: the operand in single precision, the
+    // arithmetic on the stored speed in extended precision.
+    const long double s = speed;
+    long double next = 0.0L;
+    switch (code) {
+        case 8:
+            next = s + 0.5L;
+            break;
+        case 9:
+            next = s - 0.5L;
+            break;
+        case 10:
+            next = s * 2.0L;
+            break;
+        case 11:
+            next = s / 2.0L;
+            break;
+        case 58:
+            next = 1.0f;
+            break;
+        case 59:
+            next = 0.1f;
+            break;
+        case 60:
+            next = 0.01f;
+            break;
+        default:
+            return std::nullopt;
+    }
+    if (!(speedLimit > 0.0)) return SpeedStep{std::nullopt, kNoSpeedLimit};
+    const auto lowest = static_cast<double>(0.001f);
+    const std::string in = unit.empty() ? "" : " " + std::string(unit);
+    const auto r = static_cast<double>(next);
+    if (r > speedLimit)
+        return SpeedStep{speedLimit, "СКОРОСТЬ НЕ БОЛЬШЕ ПРЕДЕЛА КАНАЛА: " +
+                                         platform::FormatFloat("0.###", speedLimit) + in};
+    if (r < lowest)
+        return SpeedStep{lowest,
+                         "СКОРОСТЬ НЕ МЕНЬШЕ " + platform::FormatFloat("0.###", lowest) + in};
+    return SpeedStep{r, ""};
+}
+
+std::string MethodSpeedNote(double asked, double kept, double speedLimit, std::string_view unit) {
+    if (static_cast<float>(asked) == static_cast<float>(kept)) return {};
+    const std::string in = unit.empty() ? "" : " " + std::string(unit);
+    std::string why;
+    if (!(speedLimit > 0.0))
+        why = "ПРЕДЕЛ СКОРОСТИ КАНАЛА НЕ ЗАДАН (Config.INI)";
+    else if (asked > speedLimit)
+        why = "ПРЕДЕЛ СКОРОСТИ КАНАЛА " + platform::FormatFloat("0.###", speedLimit) + in;
+    else
+        why = "МИНИМАЛЬНАЯ СКОРОСТЬ " + platform::FormatFloat("0.###", kept) + in;
+    return "СКОРОСТЬ МЕТОДА " + platform::FormatFloat("0.###", asked) + in + " ЗАМЕНЕНА НА " +
+           platform::FormatFloat("0.###", kept) + in + ": " + why;
 }
 
 std::string SpeedCaptionNumber(std::string_view caption) {

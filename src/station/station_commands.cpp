@@ -11,6 +11,7 @@
 #include "engine/protocolmaker.h"
 #include "platform/clock.h"
 #include "station/station_controller.h"
+#include "station/station_entry.h"
 #include "station/station_files.h"
 #include "station/station_manual.h"
 #include "station/station_program.h"
@@ -98,6 +99,7 @@ void StationController::Command(int code) {
     // Whatever sends it (a button, a program, a posted event), a jog with the
     // specimen held in both grips goes nowhere.
     if (IsJogCode(code) && JogLocked()) return;
+    if (entry_ && !entry_->SpeedKeyGoesOn(code)) return;
     emit commandDispatched(code);
     for (const Block& b : kBlocks) {
         // Start-up goes on as set-up mode: the blocks after it see 241.

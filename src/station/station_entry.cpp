@@ -95,6 +95,25 @@ EntryAnswer EntryControl::TakeValue(int target, std::string_view typed, bool ope
     return {refusal, false};
 }
 
+std::string EntryControl::OpeningNote(int target) const {
+    const auto t = entry::DescribeTarget(target);
+    C_Work* w = station_.Work();
+    if (!t || !w || t->field != Field::Speed) return {};
+    return w->Channel(w->ActiveChannel()).speedLimit > 0.0 ? "" : entry::kNoSpeedLimit;
+}
+
+// ----- speed keys
+
+bool EntryControl::SpeedKeyGoesOn(int code) {
+    C_Work* w = station_.Work();
+    if (!w) return true;
+    const C_Kanal& k = w->Channel(w->ActiveChannel());
+    const auto step = entry::SpeedKeyStep(code, k.GetSpeed(), k.speedLimit, k.speedUnit);
+    if (!step) return true;
+    if (!step->note.empty()) station_.ShowMes(step->note, 1, 0);
+    return step->speed.has_value();
+}
+
 // ----- data zoom
 
 void EntryControl::ZoomEdit(int group, int row, const std::string& text) {

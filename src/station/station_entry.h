@@ -37,6 +37,14 @@ public:
     // The typed value checked against the channel and, unless refused,
     // written and sent. A readout hidden since the entry opened writes nothing.
     EntryAnswer TakeValue(int target, std::string_view typed, bool openerShown);
+    // What the entry says as it opens: that the channel has no speed limit.
+    std::string OpeningNote(int target) const;
+
+    // ----- speed keys
+    // Whether a code goes on to the engine: a speed key the active channel
+    // cannot follow goes nowhere, and one that meets an end of its range
+    // stops there; either says so.
+    bool SpeedKeyGoesOn(int code);
 
     // ----- data zoom
     // Stored in the method, or refused with a message; the copy shows the

@@ -7,6 +7,7 @@
 #include "engine/cwork.h"
 #include "link/dev_quelm.h"
 #include "platform/formatfloat.h"
+#include "station/entry_rules.h"
 #include "station/station_controller.h"
 #include "station/station_manual.h"
 #include "station/station_verification.h"
@@ -17,6 +18,16 @@ namespace {
 
 bool Has(const C_Parametr* m, const char* key) {
     return m != nullptr && m->IndexOf(key) >= 0;
+}
+
+// The method's speed on the active channel; why it did not go as given, or "".
+std::string SetMethodSpeed(C_Work& work, const C_Parametr& m, const char* key) {
+    const auto asked = static_cast<float>(m.GetFloat(key));
+    work.SetSpeed(asked);
+    // Without a unit the engine keeps no speed: nothing was changed.
+    if (!work.Connected()) return {};
+    const C_Kanal& k = work.Channel(work.ActiveChannel());
+    return entry::MethodSpeedNote(asked, k.GetSpeed(), k.speedLimit, k.speedUnit);
 }
 
 }  // namespace
@@ -34,13 +45,14 @@ bool StationController::ChooseMethod(int row, int sampleType, bool extensometer)
     const bool selected = work_->SelectMethod(row, sampleType, extensometer ? 1 : 0);
     m = work_->Methods().Current();
     emit methodSelected(Has(m, "fPos") ? static_cast<int>(m->GetFloat("fPos")) : 0);
+    std::string speedNote;
     if (Has(m, "fSpd")) {
         Command(4);
-        work_->SetSpeed(static_cast<float>(m->GetFloat("fSpd")));
+        speedNote = SetMethodSpeed(*work_, *m, "fSpd");
     }
     if (Has(m, "fSpdL")) {
         Command(5);
-        work_->SetSpeed(static_cast<float>(m->GetFloat("fSpdL")));
+        if (std::string note = SetMethodSpeed(*work_, *m, "fSpdL"); !note.empty()) speedNote = note;
     }
     if (Has(m, "iCH")) {
         if (m->GetInt("iCH") == 2) Command(5);
@@ -51,6 +63,8 @@ bool StationController::ChooseMethod(int row, int sampleType, bool extensometer)
     SyncZone();
     // The lists and the plot markers are the chosen method's, of the curve held.
     ShowResults();
+    // Never over a message or a question the operator has not answered yet.
+    if (!speedNote.empty() && !MessageShown()) ShowMes(speedNote, 1, 0);
     return selected;
 }
 
@@ -71,8 +85,9 @@ bool StationController::ChooseSampleType(int row, int sampleType, bool extensome
     emit methodReselected(sampleType);
     C_Parametr* m = work_->Methods().Current();
     if (Has(m, "fPos")) m->SetFloat("fPos", static_cast<float>(sampleType));
-    if (Has(m, "fSpd")) work_->SetSpeed(static_cast<float>(m->GetFloat("fSpd")));
+    const std::string speedNote = Has(m, "fSpd") ? SetMethodSpeed(*work_, *m, "fSpd") : "";
     verification_->SampleChosen();
+    if (!speedNote.empty() && !MessageShown()) ShowMes(speedNote, 1, 0);
     return true;
 }
 

@@ -26,6 +26,7 @@
 #include "controls/megadatchik.h"
 #include "controls/symbolfont.h"
 #include "controls/tfkeyboard.h"
+#include "station/entry_rules.h"
 #include "support/test_output.h"
 
 namespace {
@@ -626,6 +627,97 @@ TEST(EntryKeyboard, ButtonsSayWhereToSwitchItOnWhenItIsOff) {
         QApplication::processEvents();
         EXPECT_EQ(rig.window->MessageText(), "");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A speed the channel cannot take stays on the panel with the range it can,
+// and the speed keys stop at the channel's limit: what goes is what the
+// readout shows, and a channel without a limit says so and moves nothing.
+TEST_F(EntryPanels, SpeedsTheChannelCannotTakeAreRefusedAndTheKeysStopAtItsLimit) {
+    Start();
+    rig.window->Command(5);
+    C_Kanal& l = Channel(2);
+    auto* panel = rig.Find<QWidget>("SPEED_ENTER");
+    auto* edit = rig.Find<QLineEdit>("SPEED_EDIT");
+    auto* hint = rig.Find<QLabel>("SPEED_HINT");
+    auto openSpeed = [&] {
+        rig.window->Timer1Timer();
+        QWidget* speed = rig.Find<QLabel>("Ind_SPEED");
+        QTest::mouseClick(speed, Qt::LeftButton, {}, speed->rect().center());
+        ASSERT_FALSE(panel->isHidden());
+    };
+
+    struct Typed {
+        double limit;
+        const char* text;
+        const char* says;
+    };
+    const Typed refused[] = {
+        {0.0, "5", station::entry::kNoSpeedLimit},
+        {20.0, "20,5", "ДОПУСТИМО ОТ 0 ДО 20"},
+        {20.0, "-1", "ДОПУСТИМО ОТ 0 ДО 20"},
+    };
+    for (const Typed& c : refused) {
+        l.speedLimit = c.limit;
+        l.speed = 2.0;
+        openSpeed();
+        // Met before anything is typed.
+        EXPECT_EQ(hint->text().toStdString(), c.limit > 0.0 ? "" : station::entry::kNoSpeedLimit);
+        rig.unit->ClearLog();
+        edit->setText(QString::fromUtf8(c.text));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_FALSE(panel->isHidden()) << c.text;
+        EXPECT_EQ(hint->text().toStdString(), c.says) << c.text;
+        EXPECT_EQ(l.speed, 2.0) << c.text;
+        EXPECT_EQ(rig.unit->Count("SetSpeed"), 0) << c.text;
+        if (c.limit == 0.0) Save(panel, "entry_speed_no_limit.png");
+        rig.Click("SPEED_CANCEL");
+    }
+
+    // The keys: up to the limit, which they name; without a limit nothing.
+    struct Key {
+        double limit, speed;
+        const char* button;
+        double after;
+        int sent;
+        std::string says;
+    };
+    const Key keys[] = {
+        {20.0, 10.0, "SpeedUp", 10.5, 1, ""},
+        {20.0, 19.75, "SpeedUp", 20.0, 1, "СКОРОСТЬ НЕ БОЛЬШЕ ПРЕДЕЛА КАНАЛА: 20 мм/мин"},
+        {20.0, 15.0, "SpeedMultUp", 20.0, 1, "СКОРОСТЬ НЕ БОЛЬШЕ ПРЕДЕЛА КАНАЛА: 20 мм/мин"},
+        {20.0, 0.25, "SpeedDown", static_cast<double>(0.001f), 1,
+         "СКОРОСТЬ НЕ МЕНЬШЕ 0,001 мм/мин"},
+        {0.0, 2.0, "SpeedUp", 2.0, 0, station::entry::kNoSpeedLimit},
+        {0.0, 2.0, "SpeedMultDown", 2.0, 0, station::entry::kNoSpeedLimit},
+        {0.0, 2.0, "SPEED_1", 2.0, 0, station::entry::kNoSpeedLimit},
+    };
+    for (const Key& k : keys) {
+        l.speedLimit = k.limit;
+        l.speed = k.speed;
+        rig.window->Command(241);
+        rig.unit->ClearLog();
+        rig.Click(k.button);
+        EXPECT_EQ(l.speed, k.after) << k.button << " from " << k.speed;
+        EXPECT_EQ(rig.unit->Count("SetSpeed"), k.sent) << k.button << " from " << k.speed;
+        EXPECT_EQ(rig.window->MessageText(), k.says) << k.button << " from " << k.speed;
+        if (!rig.Find<QWidget>("Messager")->isHidden()) rig.Click("Butt_OK");
+    }
+
+    // A method's speed the channel changes is named as the method is chosen.
+    l.speedLimit = 0.0;
+    ShowSetupScreen(rig);
+    auto* methods = rig.Find<QListWidget>("Mirandex");
+    const auto found = methods->findItems(QString::fromUtf8("ГОСТ 14019"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    methods->setCurrentItem(found.front());
+    EXPECT_EQ(rig.window->MessageText(),
+              "СКОРОСТЬ МЕТОДА 5 мм/мин ЗАМЕНЕНА НА 0,001 мм/мин: ПРЕДЕЛ СКОРОСТИ КАНАЛА НЕ "
+              "ЗАДАН (Config.INI)");
+    Save(rig.Find<QWidget>("Messager"), "entry_method_speed_note.png");
 }
 
 }  // namespace

@@ -214,7 +214,7 @@ TEST_F(WholeProgram, TheSimulatorsSettingsShowForceAndCrossheadWithTheirRanges) 
     };
     const Expected channels[] = {
         {1, true, "F", "кН", 100.0, 50.0, "Datch", "ZeroingF"},
-        {2, true, "L", "мм", 100.0, 0.0, "Datch1", "ZeroingL"},
+        {2, true, "L", "мм", 300.0, 0.0, "Datch1", "ZeroingL"},
         {3, false, "E", "мм", 25.0, 0.0, "Datch2", "ZeroingE"},
     };
     for (const Expected& c : channels) {
@@ -227,11 +227,19 @@ TEST_F(WholeProgram, TheSimulatorsSettingsShowForceAndCrossheadWithTheirRanges) 
         EXPECT_EQ(ini.ReadF(section, "Максимальный параметр измерения", -1.0f), c.fullScale);
         EXPECT_EQ(k.fullScale, c.fullScale);
         EXPECT_EQ(k.breakPercent, c.breakPercent);
+        // Every channel takes a speed up to its limit, and no set-point is on.
+        EXPECT_EQ(k.speedLimit, SimStation::kSpeedLimit[c.channel - 1]) << c.channel;
+        EXPECT_EQ(k.setPoint, 0.0) << c.channel;
         EXPECT_EQ(!window->findChild<QWidget*>(c.readout)->isHidden(), c.used) << c.readout;
         EXPECT_EQ(window->findChild<TMegaButton*>(c.zeroing)->Enabled, c.used) << c.zeroing;
     }
     EXPECT_EQ(work.Config().iKF1, SimStation::kForceInput);
     EXPECT_EQ(work.Config().iKL1, SimStation::kDisplacementInput);
+    // Pressing reads the same sensors.
+    EXPECT_EQ(work.Config().iKF2, SimStation::kForceInput);
+    EXPECT_EQ(work.Config().iKL2, SimStation::kDisplacementInput);
+    EXPECT_EQ(work.Config().iZONAR, SimStation::kTensionZoneOutput);
+    EXPECT_EQ(work.Config().iZONAS, SimStation::kCompressionZoneOutput);
     Click("MENU5");
     EXPECT_TRUE(window->findChild<TFKeyBoard*>("TFKeyBoard")->isVisible());
 }

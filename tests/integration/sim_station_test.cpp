@@ -320,6 +320,50 @@ TEST(SimStation, GoesSilentMidTestLikeAPulledCableAndAnswersAgainLater) {
     EXPECT_GT(*force, 0.9 * sim.Specimen().lowerYield * sim.Specimen().Area() / 1000.0);
 }
 
+// Driven down, the unit presses: under force control a cylinder it crushes,
+// under crosshead or extensometer control a bar it bends. One load cell and
+// one crosshead sensor read both negative.
+TEST(SimStation, PressesWhenDrivenDownWithTheSpecimenOfTheControlChannel) {
+    using Replay = SimStation::Replay;
+    const struct {
+        float speed;
+        std::uint8_t mode;
+        Replay replay;
+    } cases[] = {
+        {5.0f, 1, Replay::kTension},
+        {-1.0f, 0, Replay::kCompression},
+        {-5.0f, 1, Replay::kBend},
+        {-5.0f, 2, Replay::kBend},
+    };
+    SimStation sim({.speed = 20.0});
+    RawPort port(sim.DevicePath());
+    ASSERT_TRUE(port.IsOpen());
+    for (const auto& c : cases) {
+        const int started = sim.TestsStarted();
+        std::vector<std::uint8_t> motion(RegisterImage::Length(RegisterImage::kMotion), 0);
+        motion[RegisterImage::kMotionMode] = c.mode;
+        std::memcpy(motion.data() + RegisterImage::kMotionSpeed, &c.speed, sizeof c.speed);
+        port.Send(device_code::kMotion, motion);
+        port.Send(device_code::kStartMode, {c.mode});
+        ASSERT_TRUE(WaitUntil([&] { return sim.TestsStarted() == started + 1; }));
+        ASSERT_TRUE(WaitUntil([&] { return sim.TestTime() > 2.0; }));
+        EXPECT_EQ(sim.CurrentReplay(), c.replay) << c.speed << " " << int(c.mode);
+        const CurveRow now = sim.Now();
+        if (c.replay == Replay::kTension) {
+            EXPECT_GT(now.force, 1.0);
+            EXPECT_GT(now.displacement, 0.0);
+        } else {
+            const testsupport::PressSpecimen& s =
+                c.replay == Replay::kBend ? sim.Bend() : sim.Compression();
+            EXPECT_LT(now.force, -1.0);
+            EXPECT_LT(now.displacement, 0.0);
+            EXPECT_NEAR(-now.force, s.Force(-now.displacement), 0.01) << int(c.mode);
+        }
+        port.Send(device_code::kStopMotion, {});
+        ASSERT_TRUE(WaitUntil([&] { return sim.CurrentPhase() == Phase::kHeld; }));
+    }
+}
+
 TEST(SimStation, PushesTheTestOverUdpToAStationThatConnectedThere) {
     std::unique_ptr<SimStation> sim;
     std::unique_ptr<Station> station;

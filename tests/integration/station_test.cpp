@@ -50,11 +50,13 @@ bool Received(const testsupport::SimulatedUnit& sim, int code, size_t from) {
 TEST(StationOverPty, ATensionTestFromConnectToResults) {
     platform::SetDecimalSeparator('.');
     testsupport::TempFolder folder;
-    // Force on input 0, displacement on input 1, break at a 50 % drop.
+    // Force on input 0, displacement on input 1, break at a 50 % drop, the
+    // method's speeds within the channels' limits.
     ASSERT_TRUE(platform::WriteFileAtomic(
         folder.File("Config.INI"),
         platform::Utf8ToCp1251("[4]\r\nКанал нагрузка 1=0\r\nКанал перемещения 1=1\r\n"
-                               "[11]\r\nКонец испытания, % от максимума=50\r\n")));
+                               "[11]\r\nКонец испытания, % от максимума=50\r\n"
+                               "Предел скорости=10\r\n[12]\r\nПредел скорости=100\r\n")));
     TConfigINI ini(folder.path());
     ini.FileName = "Config";
 

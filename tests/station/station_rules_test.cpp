@@ -118,6 +118,12 @@ TEST(EntryRules, ValuesOutsideTheChannelsLimitsAreRefused) {
         {Field::Speed, 500, 300, "300", 300.0, ""},
         {Field::Speed, 500, 300, "300,5", std::nullopt, "ДОПУСТИМО ОТ 0 ДО 300"},
         {Field::Speed, 500, 300, "-0,5", std::nullopt, "ДОПУСТИМО ОТ 0 ДО 300"},
+        // A channel without a speed limit would turn any speed into 0,001:
+        // it keeps only the stop, and says why.
+        {Field::Speed, 500, 0, "5", std::nullopt, station::entry::kNoSpeedLimit},
+        {Field::Speed, 500, -1, "0,001", std::nullopt, station::entry::kNoSpeedLimit},
+        {Field::Speed, 500, 0, "0", 0.0, ""},
+        {Field::Speed, 500, 0, "-1", std::nullopt, station::entry::kNoSpeedLimit},
         {Field::Protection, 500, 300, "abc", std::nullopt, "ВВЕДИТЕ ЧИСЛО"},
         {Field::Speed, 500, 300, "", std::nullopt, "ВВЕДИТЕ ЧИСЛО"},
     };
@@ -126,6 +132,75 @@ TEST(EntryRules, ValuesOutsideTheChannelsLimitsAreRefused) {
             c.text, station::entry::LimitsOf(c.field, c.fullScale, c.speedLimit));
         EXPECT_EQ(checked.value, c.value) << c.text;
         EXPECT_EQ(checked.refusal, c.refusal) << c.text;
+    }
+}
+
+TEST(EntryRules, SpeedKeysStopAtTheChannelsRangeAndSaySo) {
+    platform::SetDecimalSeparator(',');
+    const double lowest = static_cast<double>(0.001f);
+    struct Case {
+        int code;
+        double speed, limit;
+        std::optional<double> result;
+        std::string note;
+    };
+    const std::string top = "СКОРОСТЬ НЕ БОЛЬШЕ ПРЕДЕЛА КАНАЛА: 300 мм/мин";
+    const std::string bottom = "СКОРОСТЬ НЕ МЕНЬШЕ 0,001 мм/мин";
+    const Case cases[] = {
+        {8, 10.0, 300.0, 10.5, ""},
+        {9, 10.0, 300.0, 9.5, ""},
+        {10, 10.0, 300.0, 20.0, ""},
+        {11, 10.0, 300.0, 5.0, ""},
+        {58, 10.0, 300.0, 1.0, ""},
+        {59, 10.0, 300.0, static_cast<double>(0.1f), ""},
+        {60, 10.0, 300.0, static_cast<double>(0.01f), ""},
+        // Up to the limit and no further.
+        {8, 299.75, 300.0, 300.0, top},
+        {8, 300.0, 300.0, 300.0, top},
+        {10, 200.0, 300.0, 300.0, top},
+        {10, 150.0, 300.0, 300.0, ""},
+        {58, 0.0, 0.5, 0.5, "СКОРОСТЬ НЕ БОЛЬШЕ ПРЕДЕЛА КАНАЛА: 0,5 мм/мин"},
+        // Down to the floor, never to a stop or backwards.
+        {9, 0.3, 300.0, lowest, bottom},
+        {11, lowest, 300.0, lowest, bottom},
+        {9, 0.5, 300.0, lowest, bottom},
+        // No limit: nothing moves.
+        {8, 1.0, 0.0, std::nullopt, station::entry::kNoSpeedLimit},
+        {11, 1.0, 0.0, std::nullopt, station::entry::kNoSpeedLimit},
+        {58, 1.0, -5.0, std::nullopt, station::entry::kNoSpeedLimit},
+    };
+    for (const Case& c : cases) {
+        const auto step = station::entry::SpeedKeyStep(c.code, c.speed, c.limit, "мм/мин");
+        ASSERT_TRUE(step.has_value()) << c.code;
+        EXPECT_EQ(step->speed, c.result) << c.code << " from " << c.speed;
+        EXPECT_EQ(step->note, c.note) << c.code << " from " << c.speed;
+    }
+    // Every other code is no speed key, whatever the limit.
+    for (int code : {0, 4, 7, 12, 61, 62})
+        EXPECT_FALSE(station::entry::SpeedKeyStep(code, 1.0, 0.0, "мм/мин").has_value()) << code;
+}
+
+TEST(EntryRules, AMethodsSpeedTheChannelChangedIsNamedWithTheReason) {
+    platform::SetDecimalSeparator(',');
+    const double lowest = static_cast<double>(0.001f);
+    const struct {
+        double asked, kept, limit;
+        const char* says;
+    } cases[] = {
+        {5.0, 5.0, 100.0, ""},
+        {0.0, 0.0, 0.0, ""},
+        {static_cast<double>(0.1f), static_cast<double>(0.1f), 300.0, ""},
+        {5.0, lowest, 0.0,
+         "СКОРОСТЬ МЕТОДА 5 мм/мин ЗАМЕНЕНА НА 0,001 мм/мин: ПРЕДЕЛ СКОРОСТИ КАНАЛА НЕ ЗАДАН "
+         "(Config.INI)"},
+        {5.0, 2.0, 2.0,
+         "СКОРОСТЬ МЕТОДА 5 мм/мин ЗАМЕНЕНА НА 2 мм/мин: ПРЕДЕЛ СКОРОСТИ КАНАЛА 2 мм/мин"},
+        {-1.0, lowest, 300.0,
+         "СКОРОСТЬ МЕТОДА -1 мм/мин ЗАМЕНЕНА НА 0,001 мм/мин: МИНИМАЛЬНАЯ СКОРОСТЬ 0,001 мм/мин"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(station::entry::MethodSpeedNote(c.asked, c.kept, c.limit, "мм/мин"), c.says)
+            << c.asked << " " << c.limit;
     }
 }
 

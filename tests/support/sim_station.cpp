@@ -20,8 +20,9 @@ using R = RegisterImage;
 constexpr double kNoiseKn = 0.004;  // a load cell's few newtons either way
 constexpr int kTickMs = 5;          // 200 pushed samples a second, as the unit sends them
 
-// Full scales and force protection as a 100 kN machine reports them.
-constexpr float kFullScale[3] = {100.0f, 100.0f, 25.0f};
+// Full scales and force protection as a 100 kN machine reports them; the
+// crosshead's stroke takes the bend's travel.
+constexpr float kFullScale[3] = {100.0f, 300.0f, 25.0f};
 constexpr float kForceProtection = 100.0f;
 
 std::string Fixed(double value, int digits) {
@@ -125,6 +126,54 @@ CurveRow TensionSpecimen::At(double t) const {
     return row;
 }
 
+// ---------------------------------------------------------------- pressing
+
+PressSpecimen PressSpecimen::Compression() {
+    PressSpecimen s;
+    s.kind = Kind::kCompression;
+    s.travel = 2.5;
+    s.duration = 20.0;
+    s.force = 55.0;
+    return s;
+}
+
+PressSpecimen PressSpecimen::Bend() {
+    PressSpecimen s;
+    s.kind = Kind::kBend;
+    s.travel = 150.0;
+    s.duration = 60.0;
+    s.force = 12.0;
+    s.knee = 0.6;
+    s.hardening = 0.02;
+    return s;
+}
+
+double PressSpecimen::Force(double crosshead) const {
+    const double x = std::clamp(crosshead, 0.0, travel);
+    if (kind == Kind::kCompression) {
+        // Steepest at first, flat at the maximum, where the cylinder cracks.
+        const double r = 1.0 - x / travel;
+        return force * (1.0 - r * r);
+    }
+    return force * (1.0 - std::exp(-x / knee)) + hardening * x;
+}
+
+double PressSpecimen::CrossheadAt(double t) const {
+    if (!(t > 0.0)) return 0.0;
+    return std::min(travel * t / duration, travel);
+}
+
+CurveRow PressSpecimen::At(double t) const {
+    const double x = CrossheadAt(t);
+    CurveRow row{t, Force(x), x, 0.0};
+    if (t <= duration) return row;
+    // Given way: the crosshead stays, the force falls to almost nothing.
+    const double rest = restFraction * row.force;
+    const double fall = std::min((t - duration) / breakTime, 1.0);
+    row.force += (rest - row.force) * fall;
+    return row;
+}
+
 // ---------------------------------------------------------------- the station
 
 SimStation::SimStation(Options options) : options_(options), noise_(options.noiseSeed) {
@@ -200,6 +249,14 @@ std::vector<std::string> SimStation::Banner() const {
     lines.push_back("Rm=" + Fixed(s.strength, 1) + " N/mm²");
     lines.push_back("Fmax=" + Fixed(s.MaxForce(), 3) + " kN");
     lines.push_back("A=" + Fixed(100.0 * s.fractureStrain, 1) + " %");
+    // Pressing: the zone "Сжат/Изгиб"; the control channel picks the specimen.
+    const PressSpecimen& c = compression_;
+    lines.push_back("# compression (force control): a cast-iron cylinder crushed after " +
+                    Fixed(c.duration, 1) + " s, Fmax=" + Fixed(c.MaxForce(), 3) + " kN");
+    const PressSpecimen& b = bend_;
+    lines.push_back("# bend (crosshead control): the mandrel goes " + Fixed(b.travel, 0) +
+                    " mm down in " + Fixed(b.duration, 1) + " s at about " + Fixed(b.force, 0) +
+                    " kN, then the bar slips through the supports");
     return lines;
 }
 
@@ -207,6 +264,12 @@ std::vector<platform::IniFile::Entry> SimStation::StationSettings() const {
     std::vector<platform::IniFile::Entry> entries = {
         {"4", "Канал нагрузка 1", std::to_string(kForceInput)},
         {"4", "Канал перемещения 1", std::to_string(kDisplacementInput)},
+        // The same sensors press: the station reads them with the sign turned.
+        {"4", "Канал нагрузка 2", std::to_string(kForceInput)},
+        {"4", "Канал перемещения 2", std::to_string(kDisplacementInput)},
+        // The zone valves: without them the zone is not the operator's to choose.
+        {"4", "Выход Зона Растяжения", std::to_string(kTensionZoneOutput)},
+        {"4", "Выход Зона Сжатия", std::to_string(kCompressionZoneOutput)},
         // A touch panel has no keyboard but the one on the screen.
         {"7", "Использовать Вирт. клавиатуру", "1"},
     };
@@ -233,6 +296,9 @@ std::vector<platform::IniFile::Entry> SimStation::StationSettings() const {
         entries.push_back({section, "Единица измерения скорости", ch.speedUnit});
         entries.push_back({section, "Максимальный параметр измерения", Fixed(kFullScale[c], 0)});
         entries.push_back({section, "Конец испытания, % от максимума", ch.breakPercent});
+        // Without a limit the channel keeps no speed but 0.
+        entries.push_back({section, "Предел скорости", Fixed(kSpeedLimit[c], 0)});
+        entries.push_back({section, "Уставка (0-ОТКЛ)", "0"});
     }
     if (udp_) {
         entries.push_back({"7", "IP", "127.0.0.1"});
@@ -278,8 +344,24 @@ CurveRow SimStation::Now() const {
     return NowLocked();
 }
 
+SimStation::Replay SimStation::CurrentReplay() const {
+    std::lock_guard lock(mutex_);
+    return replay_;
+}
+
 CurveRow SimStation::NowLocked() const {
-    CurveRow row = phase_ == Phase::kIdle ? CurveRow{} : specimen_.At(TestTimeLocked());
+    CurveRow row;
+    if (phase_ != Phase::kIdle) {
+        const double t = TestTimeLocked();
+        if (replay_ == Replay::kTension) {
+            row = specimen_.At(t);
+        } else {
+            row = (replay_ == Replay::kBend ? bend_ : compression_).At(t);
+            // One load cell and one crosshead sensor: pressing reads negative.
+            row.force = -row.force;
+            row.displacement = -row.displacement;
+        }
+    }
     // splitmix64: the same noise on every machine.
     std::uint64_t z = (noise_ += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -305,8 +387,10 @@ void SimStation::OnRequest(int code, const std::vector<std::uint8_t>& data) {
         };
         switch (code) {
             case device_code::kMotion:
-                if (data.size() >= R::kMotionSpeed + sizeof(float))
+                if (data.size() >= R::kMotionSpeed + sizeof(float)) {
                     std::memcpy(&motionSpeed_, data.data() + R::kMotionSpeed, sizeof(float));
+                    motionMode_ = data[R::kMotionMode];
+                }
                 break;
             case device_code::kStartMode:
                 // The station sends the motion block and then the start: with a
@@ -318,6 +402,11 @@ void SimStation::OnRequest(int code, const std::vector<std::uint8_t>& data) {
                     }
                 } else if (phase_ != Phase::kRunning) {
                     if (phase_ != Phase::kPaused) {
+                        // Up pulls; down presses, as the control channel says.
+                        if (motionSpeed_ > 0.0f)
+                            replay_ = Replay::kTension;
+                        else
+                            replay_ = motionMode_ == 0 ? Replay::kCompression : Replay::kBend;
                         testBase_ = 0.0;
                         ++testsStarted_;
                         silencedThisTest_ = false;
@@ -394,14 +483,17 @@ const char* SimUsage() {
     return "usage: utm-sim [--speed X] [--silent-after SECONDS] [--silent-for SECONDS] "
            "[--udp PORT] [--ini FILE]\n"
            "  A simulated measuring unit on a pty: it reads zero force at rest and replays\n"
-           "  a tension test of a round specimen when the station starts a test.\n"
+           "  a test when the station starts one: a tension test of a round specimen, or,\n"
+           "  in the zone \"Сжат/Изгиб\", a compression (force control) or a bend\n"
+           "  (crosshead control).\n"
            "  --speed X             replay X times faster (test time runs X times faster)\n"
            "  --silent-after S      stop answering S seconds of test time after a start\n"
            "                        (a pulled cable)\n"
            "  --silent-for S        answer again after S seconds of test time\n"
            "  --udp PORT            a unit on 127.0.0.1:PORT as well (0: any free port)\n"
            "  --ini FILE            write the settings the station needs into its Config.INI\n"
-           "                        (inputs, force full scale, break, UDP address)\n"
+           "                        (inputs, ranges, speed limits, break, UDP address);\n"
+           "                        (re)start the station after it\n"
            "  Runs until interrupted (Ctrl+C) or terminated.\n";
 }
 

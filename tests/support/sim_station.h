@@ -61,12 +61,49 @@ struct TensionSpecimen {
     CurveRow At(double time) const;
 };
 
+// A specimen the crosshead presses going down at a steady rate: a cast-iron
+// cylinder crushed in compression, or a flat bar bent over two supports by
+// the mandrel. The force rises with the crosshead's travel; when the travel
+// ends the specimen gives (crushed, or slipped through the supports) and the
+// force falls away, so a test with nothing else to stop it ends at a break.
+struct PressSpecimen {
+    enum class Kind { kCompression, kBend };
+    Kind kind = Kind::kCompression;
+    double travel = 0.0;    // mm of crosshead travel to the end
+    double duration = 0.0;  // s of test time to the end of the travel
+    // Compression: the force at the end of the travel (the maximum); bend:
+    // the force of the bar's plastic bending, reached within `knee` mm.
+    double force = 0.0;      // kN
+    double knee = 0.0;       // mm
+    double hardening = 0.0;  // kN per mm of travel past the knee (bend)
+    double breakTime = 0.02;
+    double restFraction = 0.01;
+
+    // Crushed to the end of a 2.5 mm travel in 20 s at 55 kN (d0 = 10 mm).
+    static PressSpecimen Compression();
+    // 150 mm of mandrel travel in 60 s, about 12 kN, bending the picture's
+    // bar of ГОСТ 14019 past 120 degrees.
+    static PressSpecimen Bend();
+
+    double Force(double crosshead) const;  // kN
+    double CrossheadAt(double time) const;
+    double MaxForce() const { return Force(travel); }
+    double EndTime() const { return duration + breakTime; }
+    // Force and crosshead as the station shows them, both positive; the unit
+    // reads them with the sign of compression.
+    CurveRow At(double time) const;
+};
+
 // A measuring unit standing in for a machine: a simulated unit on a pty
 // (and, if asked, one on a loopback UDP port) that reads zero force at rest
 // and replays the tension test when the station starts one. The force goes
-// to unit input 0, the crosshead to input 1. It follows the station's commands
-// as a machine would: the motion block with a speed and then the start mode
-// start the replay (or let a paused one go on), the same without a speed
+// to unit input 0, the crosshead to input 1, in both zones: pressing, both
+// read negative, as one load cell and one crosshead sensor do, and the
+// station turns the sign. It follows the station's commands as a machine
+// would: the motion block with a speed and then the start mode start the
+// replay (or let a paused one go on): a positive speed pulls (tension), a
+// negative one presses: under force control a compression, under crosshead
+// or extensometer control a bend; the same without a speed
 // pauses it, a motion stop or the stop keys end it with its last readings
 // held; the pump keys show in the status block.
 class SimStation {
@@ -74,6 +111,9 @@ public:
     static constexpr int kForceInput = 0;
     static constexpr int kDisplacementInput = 1;
     static constexpr int kNoUdp = -1;
+    // The unit outputs that switch the hydraulics to one zone or the other.
+    static constexpr int kTensionZoneOutput = 1;
+    static constexpr int kCompressionZoneOutput = 2;
 
     struct Options {
         double speed = 1.0;         // test seconds per second
@@ -104,6 +144,14 @@ public:
     // Puts them into the station's INI file, keeping everything else in it.
     bool WriteStationSettings(const std::string& iniPath) const;
     const TensionSpecimen& Specimen() const { return specimen_; }
+    const PressSpecimen& Compression() const { return compression_; }
+    const PressSpecimen& Bend() const { return bend_; }
+    // The settings' speed limits of force, crosshead and extensometer.
+    static constexpr double kSpeedLimit[3] = {10.0, 100.0, 100.0};
+
+    // What the current (or last) test replays.
+    enum class Replay { kTension, kCompression, kBend };
+    Replay CurrentReplay() const;
 
     Phase CurrentPhase() const;
     double TestTime() const;  // seconds into the current (or last) test
@@ -131,6 +179,8 @@ private:
 
     const Options options_;
     const TensionSpecimen specimen_;
+    const PressSpecimen compression_ = PressSpecimen::Compression();
+    const PressSpecimen bend_ = PressSpecimen::Bend();
     const Clock::time_point origin_ = Clock::now();
 
     mutable std::mutex mutex_;
@@ -138,6 +188,8 @@ private:
     double testBase_ = 0.0;  // test time when the phase last changed
     double runSince_ = 0.0;  // unit time the replay last went on
     float motionSpeed_ = 0.0f;
+    std::uint8_t motionMode_ = 0;
+    Replay replay_ = Replay::kTension;
     int testsStarted_ = 0;
     bool silent_ = false;
     bool silencedThisTest_ = false;

@@ -34,7 +34,9 @@ struct Watch {
         const bool quiet = sim.Silent();
         const std::string at = " at " + Seconds(sim.TestTime());
         if (n != started) {
-            std::cout << "test " << n << " started" << std::endl;
+            const char* kinds[] = {"tension", "compression", "bend"};
+            std::cout << "test " << n
+                      << " started: " << kinds[static_cast<int>(sim.CurrentReplay())] << std::endl;
         } else if (now != phase) {
             switch (now) {
                 case SimStation::Phase::kRunning:
