@@ -270,10 +270,13 @@ void StationProgram::DeleteProgramClick(const std::string& fileName) {
 // ----- named positions
 
 void StationProgram::LoadPositions() {
-    const auto bytes =
-        platform::ReadWholeFile(platform::JoinPath(station_.ProgramDir(), kPositionFile));
-    if (!bytes) return;
-    emit positionsLoaded(ParsePositions(*bytes));
+    const platform::BoundedRead read = platform::ReadFileUpTo(
+        platform::JoinPath(station_.ProgramDir(), kPositionFile), platform::kMaxTextFileBytes);
+    if (read.tooLarge)
+        station_.Messages().ShowMessage(
+            "Ошибка", platform::TooLargeMessage(kPositionFile, platform::kMaxTextFileBytes));
+    if (!read.bytes) return;
+    emit positionsLoaded(ParsePositions(*read.bytes));
 }
 
 void StationProgram::SavePositions(const std::vector<NamedPosition>& rows) {
