@@ -1,6 +1,7 @@
 // The station's own text files on disk: one of a size no such file has is
 // refused by name and the station starts with what it can; what an
-// interrupted save left is removed, never read.
+// interrupted save left is removed, never read; what was typed is kept
+// when the program closes.
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,13 @@
 #include "program/programfile.h"
 #include "station/station_controller.h"
 #include "station/station_files.h"
+#include "support/file_oracle.h"
 #include "support/station.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using station::StationController;
 using testsupport::Station;
 
 // Line feeds one byte past the cap: what a damaged or foreign file can hold.
@@ -86,6 +89,30 @@ TEST(StationTextFiles, WhatAnInterruptedSaveLeftGoesAtStartAndAtTheNextSaveThere
     EXPECT_FALSE(fs::exists(other + "/b.csv.tmp~"));
     EXPECT_TRUE(fs::exists(other + "/Образец.ipc"));
     EXPECT_TRUE(fs::exists(method + "/c.ipc.tmp~")) << "another folder is left alone";
+}
+
+// A value typed on the set-up screen reaches the method's template when the
+// program closes, as it does when the method is chosen again.
+TEST(StationTextFiles, ClosingKeepsTheMethodsTypedValuesInItsTemplate) {
+    Station s;
+    s.StartUp();
+    ASSERT_TRUE(s.console.SelectMethod(2, 0, 0));
+    C_Parametr& method = *s.work.Methods().Current();
+    const std::string file = s.folder.File("SHAB_" + method.GetValueText("sGO") + ".ips");
+    const std::string before = testsupport::FileBytes(file);
+    ASSERT_FALSE(before.empty());
+    int typed = -1;
+    for (int i = 0; i < method.Count() && typed < 0; ++i) {
+        if (method.Record(i)->type == C_Parametr::kFloat && method.Record(i)->group < 4 &&
+            method.SetFromText(i, "7,25"))
+            typed = i;
+    }
+    ASSERT_GE(typed, 0);
+    StationController& c = s.console.controller;
+    c.ShowMes("Закрыть программу?", 0, 245);
+    c.AnswerMessage(1);
+    ASSERT_TRUE(c.Ending());
+    EXPECT_NE(testsupport::FileBytes(file), before);
 }
 
 }  // namespace
