@@ -4,6 +4,8 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -58,6 +60,12 @@ int Run(console::StationApplication& app, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // What still ends the program (an exception on a worker thread) says why.
+    std::set_terminate([] {
+        const std::exception_ptr error = std::current_exception();
+        if (error) std::fprintf(stderr, "%s\n", console::ExceptionText(error).c_str());
+        std::abort();
+    });
     console::StationApplication app(argc, argv);
     try {
         return Run(app, argc, argv);

@@ -398,6 +398,8 @@ TEST_F(FilePanels, ARefusedNameWritesNothingAndKeepsThePanel) {
             rig.Click(button);
             EXPECT_FALSE(rig.Find<QWidget>("DIALOG_SAVE")->isHidden()) << typed;
             EXPECT_FALSE(rig.Find<QLabel>("SaveWarning")->text().isEmpty()) << typed;
+            if (typed == "Образец\tN")
+                SavePicture(rig.Find<QWidget>("DIALOG_SAVE"), "file_panels_name_refused.png");
             EXPECT_EQ(FilesUnder(rig.folder.path()), before) << button << " " << typed;
             EXPECT_TRUE(rig.fileErrors.messages.empty());
             rig.Click("CANCEL_DIALOG");
