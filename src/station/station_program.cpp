@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <system_error>
 
 #include "engine/cwork.h"
 #include "link/dev_quelm.h"
@@ -228,8 +229,12 @@ void StationProgram::LoadProgramFile(const std::string& fileName) {
     const std::string folder = ProgramFolder();
     auto lines = testprogram::LoadProgram(folder, fileName);
     if (!lines) {
+        const std::string path = platform::JoinPath(folder, fileName);
+        std::error_code ec;
+        const bool tooLarge = std::filesystem::file_size(path, ec) > platform::kMaxTextFileBytes;
         station_.Messages().ShowMessage(
-            "Ошибка", "Файл '" + platform::JoinPath(folder, fileName) + "' не может быть открыт");
+            "Ошибка", !ec && tooLarge ? platform::TooLargeMessage(path, platform::kMaxTextFileBytes)
+                                      : "Файл '" + path + "' не может быть открыт");
         return;
     }
     // Refused while a run holds the program.

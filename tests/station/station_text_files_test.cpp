@@ -15,6 +15,7 @@
 #include "program/programfile.h"
 #include "station/station_controller.h"
 #include "station/station_files.h"
+#include "station/station_program.h"
 #include "support/file_oracle.h"
 #include "support/station.h"
 
@@ -59,6 +60,9 @@ TEST(StationTextFiles, AnOversizedProgramIsNotRead) {
     fs::create_directories(s.folder.File("PROG"));
     WriteOversized(s.folder.File("PROG/Длинная.ini"));
     EXPECT_FALSE(testprogram::LoadProgram(s.folder.File("PROG"), "Длинная.ini"));
+    // Chosen on the program sheet: the message names it and says why.
+    s.console.controller.Program().LoadProgramFile("Длинная.ini");
+    EXPECT_TRUE(Shown(s, "Длинная.ini' не прочитан: он больше 256 КБ"));
     std::ofstream(s.folder.File("PROG/Короткая.ini"), std::ios::binary) << "\r\n";
     EXPECT_TRUE(testprogram::LoadProgram(s.folder.File("PROG"), "Короткая.ini"));
 }
