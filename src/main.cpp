@@ -1,13 +1,16 @@
 // The program entry: the application, the main window around the real unit
 // (serial ports, then USB, then the network), and the message loop.
 
-#include <QApplication>
+#include <QMessageBox>
 
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 
 #include "console/qt_russian.h"
+#include "console/station_app.h"
 #include "console/tfbase.h"
 #include "link/dev_quelm.h"
 #include "link/stationlinks.h"
@@ -17,8 +20,9 @@
 #include "platform/programfolder.h"
 #include "platform/sleeper.h"
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+namespace {
+
+int Run(console::StationApplication& app, int argc, char** argv) {
     if (console::InstallQtRussian(app) == nullptr)
         std::fprintf(stderr,
                      "Qt's Russian translations are missing: its dialogs stay in English\n");
@@ -43,8 +47,34 @@ int main(int argc, char** argv) {
     };
 
     TFBase window(std::move(deps));
+    // An exception that reaches the event loop is the window's message.
+    app.SetReport([&window](const std::string& text) { window.ShowMes(text, 1, 0); });
     // showMaximized() alone leaves the window as it is without a window manager.
     window.FitToScreen();
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    app.SetReport({});
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // What still ends the program (an exception on a worker thread) says why.
+    std::set_terminate([] {
+        const std::exception_ptr error = std::current_exception();
+        if (error) std::fprintf(stderr, "%s\n", console::ExceptionText(error).c_str());
+        std::abort();
+    });
+    console::StationApplication app(argc, argv);
+    try {
+        return Run(app, argc, argv);
+    } catch (...) {
+        // Before the window or after it: the operator is told, then the program ends.
+        const std::string text = console::ExceptionText(std::current_exception());
+        std::fprintf(stderr, "%s\n", text.c_str());
+        app.SetReport({});
+        QMessageBox::critical(nullptr, QString::fromUtf8("Ошибка"), QString::fromStdString(text));
+        return 1;
+    }
 }

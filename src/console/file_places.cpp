@@ -26,8 +26,19 @@
 namespace console {
 
 std::string RefusedFileName(const std::string& name) {
+    for (const unsigned char c : name) {
+        // NUL would cut the name short, a tab or line feed hides in it.
+        if (c < 0x20 || c == 0x7f)
+            return "ИМЯ ФАЙЛА НЕ МОЖЕТ СОДЕРЖАТЬ УПРАВЛЯЮЩИЕ СИМВОЛЫ (ТАБУЛЯЦИЯ, ПЕРЕВОД СТРОКИ)";
+    }
     if (name.find('/') != std::string::npos) return "ИМЯ ФАЙЛА НЕ МОЖЕТ СОДЕРЖАТЬ \"/\"";
+    // Media written for the Windows station refuse these.
+    if (name.find_first_of("\\:*?\"<>|") != std::string::npos)
+        return "ИМЯ ФАЙЛА НЕ МОЖЕТ СОДЕРЖАТЬ СИМВОЛЫ \\ : * ? \" < > |";
     if (!name.empty() && name.front() == '.') return "ИМЯ ФАЙЛА НЕ МОЖЕТ НАЧИНАТЬСЯ С ТОЧКИ";
+    if (name.size() > kMaxFileNameBytes)
+        return "ИМЯ ФАЙЛА СЛИШКОМ ДЛИННОЕ: " + std::to_string(name.size()) + " БАЙТ, НЕ БОЛЕЕ " +
+               std::to_string(kMaxFileNameBytes);
     return {};
 }
 

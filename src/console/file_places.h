@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,16 @@ class QWidget;
 // and the finger-sized views the file panels share.
 namespace console {
 
+// The longest name a save may be given, in bytes: the file system's limit
+// less the extension (".ipc", ".txt", ".csv") and the temporary file's
+// suffix, so the temporary file of a legal name is legal too.
+inline constexpr size_t kMaxFileNameBytes = 255 - 4 - 5;
+
 // Why a typed file name is refused, "" when it may be used. A name must stay
-// a name in the chosen folder: no "/", and no leading "." (which also covers
-// "." and "..": a hidden file or a way out of the folder).
+// the name written, in the chosen folder: no control characters, no "/",
+// none of the characters media for Windows refuse, no leading "." (which
+// also covers "." and "..": a hidden file or a way out of the folder), and
+// no longer than the file system takes.
 std::string RefusedFileName(const std::string& name);
 
 // A place the folder trees of the panels are rooted at.

@@ -43,6 +43,8 @@ SavePanel::SavePanel(station::TestFiles& files, QWidget* parent)
     pathRow->addWidget(Edit5, 1);
     column->addLayout(pathRow);
     SaveWarning = MakeLabel(this, "SaveWarning", "", kTextPixels);
+    // A reason longer than the panel is wide goes on a second line.
+    SaveWarning->setWordWrap(true);
     QPalette warn = SaveWarning->palette();
     warn.setColor(QPalette::WindowText, QColor(255, 120, 120));
     SaveWarning->setPalette(warn);

@@ -93,7 +93,7 @@ void TFBase::BuildFilePanels() {
         station_->Report()->MakeOtchet();
         previewScreen_->ReadyViewer();
         previewScreen_->ToLastSheet();
-        CloseMes();
+        station_->CloseNotice();
     });
 
     // ----- its rows chosen
@@ -129,7 +129,8 @@ void TFBase::BuildFilePanels() {
         if (station_->Report()) station_->Report()->MakeOtchet();
         previewScreen_->ReadyViewer();
         previewScreen_->PreviousSheet();
-        station_->AnswerMessage(2);
+        // Closed as by its OK; a message shown over it stays.
+        if (station_->MessageText() == kMakingReport) station_->AnswerMessage(2);
     });
 }
 

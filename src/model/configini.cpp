@@ -72,6 +72,11 @@ double TConfigINI::ReadF(const std::string& section, const std::string& key, flo
     return StrToFloatEx(ReadS(section, key, platform::FloatToStr(static_cast<double>(def))));
 }
 
+bool TConfigINI::TooLarge() {
+    Access a(*this);
+    return a.ini().TooLarge();
+}
+
 bool TConfigINI::WriteS(const std::string& section, const std::string& key,
                         const std::string& value) {
     Access a(*this);

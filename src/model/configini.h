@@ -38,6 +38,8 @@ public:
     // False when the key stays in the file.
     bool Remove(const std::string& section, const std::string& key);
     void ReadSector(const std::string& section, std::vector<std::string>& list);
+    // The file is beyond what such a file holds: nothing of it was read.
+    bool TooLarge();
     void ReadSectorVal(const std::string& section, std::vector<std::string>& list);
 
 private:

@@ -318,8 +318,10 @@ void IniFile::Reload() {
 void IniFile::Load() const {
     // The stamp first: a change that lands while we read is seen next time.
     stamp_ = StampNow();
-    if (auto bytes = ReadWholeFile(path_)) {
-        document_ = IniDocument::Parse(*bytes);
+    BoundedRead read = ReadFileUpTo(path_, kMaxTextFileBytes);
+    tooLarge_ = read.tooLarge;
+    if (read.bytes) {
+        document_ = IniDocument::Parse(*read.bytes);
         unreadable_ = false;
         return;
     }

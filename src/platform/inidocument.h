@@ -103,6 +103,12 @@ public:
     }
 
     void Reload();
+    // The file is there but beyond what such a file holds: read as empty,
+    // and never written over.
+    bool TooLarge() const {
+        Follow();
+        return tooLarge_;
+    }
 
 private:
     // What identifies one version of the file on disk.
@@ -127,6 +133,7 @@ private:
     // Set when a file is there but could not be read: writing the document
     // would replace its content by ours, so writes are refused.
     mutable bool unreadable_ = false;
+    mutable bool tooLarge_ = false;
 };
 
 }  // namespace platform

@@ -1,12 +1,15 @@
 #include "platform/posixfile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 
 namespace platform {
 
@@ -133,8 +136,66 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
+BoundedRead ReadFileUpTo(const std::string& path, size_t maxBytes) {
+    BoundedRead result;
+    PosixFile f;
+    if (!f.OpenRead(path)) return result;
+    // A size known beforehand costs no reading; a device or a pipe is read
+    // one byte past the cap at most.
+    if (const std::optional<int64_t> size = f.Size();
+        size && static_cast<uint64_t>(*size) > maxBytes) {
+        result.tooLarge = true;
+        return result;
+    }
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        const size_t n = f.Read(chunk, std::min(sizeof chunk, maxBytes + 1 - bytes.size()));
+        bytes.append(chunk, n);
+        if (bytes.size() > maxBytes) {
+            result.tooLarge = true;
+            return result;
+        }
+        if (n == 0) break;
+    }
+    result.bytes = std::move(bytes);
+    return result;
+}
+
+std::string SizeText(size_t bytes) {
+    if (bytes >= (size_t{1} << 20) && bytes % (size_t{1} << 20) == 0)
+        return std::to_string(bytes >> 20) + " МБ";
+    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " КБ";
+    return std::to_string(bytes) + " байт";
+}
+
+std::string TooLargeMessage(const std::string& file, size_t maxBytes) {
+    return "Файл '" + file + "' не прочитан: он больше " + SizeText(maxBytes) +
+           ", такого файла у станции не бывает";
+}
+
+namespace {
+constexpr std::string_view kTemporarySuffix = ".tmp~";
+}  // namespace
+
 std::string TemporaryPathFor(const std::string& path) {
-    return path + ".tmp~";
+    return path + std::string(kTemporarySuffix);
+}
+
+int RemoveLeftTemporaries(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return 0;
+    int removed = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view name(e->d_name);
+        if (name.size() <= kTemporarySuffix.size() || !name.ends_with(kTemporarySuffix)) continue;
+        const std::string path = folder + "/" + std::string(name);
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 bool ReplaceFile(const std::string& from, const std::string& to) {

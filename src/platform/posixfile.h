@@ -41,6 +41,26 @@ private:
 
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
+// The station's own text files hold a few kilobytes; one of this size is
+// not one of them.
+inline constexpr size_t kMaxTextFileBytes = size_t{256} << 10;
+
+// A file read whole unless it holds more than `maxBytes`: then nothing is
+// read and `tooLarge` says why.
+struct BoundedRead {
+    std::optional<std::string> bytes;
+    bool tooLarge = false;
+};
+BoundedRead ReadFileUpTo(const std::string& path, size_t maxBytes);
+// "1 МБ", "64 КБ": a cap as the operator reads it.
+std::string SizeText(size_t bytes);
+// What the operator is told about a file beyond its cap.
+std::string TooLargeMessage(const std::string& file, size_t maxBytes);
+
+// Removes the temporary files a save interrupted before its rename left in
+// `folder` (not below it); the count removed.
+int RemoveLeftTemporaries(const std::string& folder);
+
 // Replaces `path` by `bytes` so that a crash leaves either the old file or the
 // new one: a temporary file beside it is written, flushed and renamed.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);

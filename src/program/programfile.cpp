@@ -57,9 +57,11 @@ bool IsProgramName(std::string_view name) {
 std::optional<std::vector<std::string>> LoadProgram(const std::string& folder,
                                                     std::string_view fileName) {
     if (!IsProgramName(fileName)) return std::nullopt;
-    const auto bytes = platform::ReadWholeFile(platform::JoinPath(folder, std::string(fileName)));
-    if (!bytes) return std::nullopt;
-    return ProgramLines(*bytes);
+    // A program is a few hundred lines; a file far beyond is not read.
+    const platform::BoundedRead read = platform::ReadFileUpTo(
+        platform::JoinPath(folder, std::string(fileName)), platform::kMaxTextFileBytes);
+    if (!read.bytes) return std::nullopt;
+    return ProgramLines(*read.bytes);
 }
 
 bool SaveProgram(const std::string& folder, std::string_view name,

@@ -273,12 +273,12 @@ void StationController::CheckUnitAnswers() {
     if (unit == nullptr) return;
     if (unit->Answering()) {
         // The report no longer holds; a message shown over it since stays.
-        if (unitSilentReported_ && MessageText() == kUnitSilent) CloseMes();
+        if (unitSilentReported_) WithdrawMes(kUnitSilent);
         unitSilentReported_ = false;
         return;
     }
     // Never over a question the operator has not answered yet; a later tick tells.
-    if (unitSilentReported_ || messageShown_) return;
+    if (unitSilentReported_ || MessageShown()) return;
     unitSilentReported_ = true;
     ShowMes(kUnitSilent, 1, 0);
 }

@@ -194,18 +194,28 @@ public:
 
     // ----- the message panel's state (station_messages.cpp)
     // Kind 0 yes/no, 1 OK, other kinds no button; the continuation code is
-    // dispatched with the answer stored first.
+    // dispatched with the answer stored first. A queue: a question stays
+    // until it is answered and what arrives meanwhile waits behind it; any
+    // other message with a button that another one covers comes back after
+    // it. One copy of a message at a time.
     void ShowMes(const std::string& text, int kind, int code);
+    // Closes the message shown now; the next one waiting takes the panel.
     void CloseMes();
-    // A file error: shown now with OK, or after the message shown now, so
-    // no message covers or replaces another.
+    // Closes the message shown now only when it has no button (a notice of
+    // work under way), never one the operator has to answer.
+    void CloseNotice();
+    // That message gone, whether shown or waiting.
+    void WithdrawMes(const std::string& text);
+    // A file error, in the queue as any message with OK.
     void ShowFileMessage(const std::string& text);
-    // 1 yes, 2 OK, 3 no.
+    // 1 yes, 2 OK, 3 no: for the message shown now, whose code it runs.
     void AnswerMessage(int answer);
     int Answer() const { return answer_; }
-    bool MessageShown() const { return messageShown_; }
+    bool MessageShown() const { return shown_.has_value(); }
     // The message shown now ("" when none).
-    std::string MessageText() const { return messageShown_ ? messageText_ : std::string(); }
+    std::string MessageText() const { return shown_ ? shown_->text : std::string(); }
+    // The messages waiting behind it, first to come first.
+    std::vector<std::string> WaitingMessages() const;
     void ShowBusy(const std::string& text);
     void EndBusy();
 
@@ -344,14 +354,18 @@ private:
     bool testTimeDue_ = false;
     Redraw redrawLater_ = kRedrawNone;
 
-    std::string messageText_;
-    bool messageShown_ = false;
+    struct Message {
+        std::string text;
+        int kind = 1;
+        int code = 0;
+        bool endsProgram = false;  // its answer ends the program
+    };
+    void PutMessage(Message m);
+    void ShowNextMessage();
+    std::optional<Message> shown_;
+    std::deque<Message> waiting_;
     int answer_ = 0;
-    int continuation_ = 0;
-    std::deque<std::string> fileMessages_;  // waiting for the panel
-    std::string busyText_;                  // the busy message while it lasts
-    bool fileMessageShown_ = false;
-    bool closeOnAnswer_ = false;
+    std::string busyText_;  // the busy message while it lasts
 
     std::unique_ptr<StationProgram> program_;
     std::unique_ptr<ManualControl> manual_;

@@ -11,6 +11,7 @@
 
 #include "engine/cwork.h"
 #include "platform/messagesink.h"
+#include "platform/posixfile.h"
 #include "platform/programfolder.h"
 #include "station/busy_scope.h"
 #include "station/station_controller.h"
@@ -102,6 +103,9 @@ void TestFiles::WritePendingSave() {
     // A file that could not be written was reported by its writer. A long
     // test on slow storage takes seconds.
     BusyScope busy(station_, "ИДЕТ СОХРАНЕНИЕ...");
+    // What an interrupted save left in this folder goes before it is used again.
+    platform::RemoveLeftTemporaries(
+        QFileInfo(QString::fromStdString(path)).absolutePath().toStdString());
     if (kind == SaveKind::kTest) {
         if (work->SaveTest(path + ".ipc"))
             station_.ShowMes("Файл сохранен: " + name + ".ipc", 1, 0);

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <system_error>
 
 #include "engine/cwork.h"
 #include "link/dev_quelm.h"
@@ -232,8 +233,12 @@ void StationProgram::LoadProgramFile(const std::string& fileName) {
     const std::string folder = ProgramFolder();
     auto lines = testprogram::LoadProgram(folder, fileName);
     if (!lines) {
+        const std::string path = platform::JoinPath(folder, fileName);
+        std::error_code ec;
+        const bool tooLarge = std::filesystem::file_size(path, ec) > platform::kMaxTextFileBytes;
         station_.Messages().ShowMessage(
-            "Ошибка", "Файл '" + platform::JoinPath(folder, fileName) + "' не может быть открыт");
+            "Ошибка", !ec && tooLarge ? platform::TooLargeMessage(path, platform::kMaxTextFileBytes)
+                                      : "Файл '" + path + "' не может быть открыт");
         return;
     }
     // Refused while a run holds the program.
@@ -274,10 +279,13 @@ void StationProgram::DeleteProgramClick(const std::string& fileName) {
 // ----- named positions
 
 void StationProgram::LoadPositions() {
-    const auto bytes =
-        platform::ReadWholeFile(platform::JoinPath(station_.ProgramDir(), kPositionFile));
-    if (!bytes) return;
-    emit positionsLoaded(ParsePositions(*bytes));
+    const platform::BoundedRead read = platform::ReadFileUpTo(
+        platform::JoinPath(station_.ProgramDir(), kPositionFile), platform::kMaxTextFileBytes);
+    if (read.tooLarge)
+        station_.Messages().ShowMessage(
+            "Ошибка", platform::TooLargeMessage(kPositionFile, platform::kMaxTextFileBytes));
+    if (!read.bytes) return;
+    emit positionsLoaded(ParsePositions(*read.bytes));
 }
 
 void StationProgram::SavePositions(const std::vector<NamedPosition>& rows) {

@@ -71,6 +71,7 @@ void StationSettings::StoreEdit(int row, const std::string& text) {
         text.empty() ? TextResult{} : work->Config().SetInGroup(group_, row, text);
     ShowGroup(group_);
     if (!typed) station_.ShowMes(typed.error, 1, 0);
+    if (typed && !text.empty()) typed_ = true;
 }
 
 void StationSettings::Refresh() {
@@ -133,7 +134,20 @@ void StationSettings::FinishLeaving() {
     if (work == nullptr) return;
     emit left(work->Config().iCHANCOUNT);
     station_.Command(32);
-    if (!work->Config().Save(0))
+    SaveConfiguration(*work);
+}
+
+bool StationSettings::SaveTypedOnExit() {
+    emit leaving();
+    C_Work* work = station_.Work();
+    if (work == nullptr || !typed_) return false;
+    SaveConfiguration(*work);
+    return true;
+}
+
+void StationSettings::SaveConfiguration(C_Work& work) {
+    typed_ = false;
+    if (!work.Config().Save(0))
         station_.Messages().ShowMessage(
             "Ошибка", "Настройки не сохранены: файл 'Config.INI' не может быть записан");
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class C_Config;
+class C_Work;
 class QTimer;
 
 namespace station {
@@ -70,6 +71,10 @@ public:
     // ВЫХОД ИЗ НАСТРОЕК: the gains now, the rest after the pause.
     void Leave();
     void FinishLeaving();
+    // On the way out of the program: an edit still open is stored, and what
+    // was typed since the settings were last saved goes to the file. False
+    // when there was nothing to save.
+    bool SaveTypedOnExit();
 
 signals:
     // The list is to show the lines as they are now.
@@ -84,10 +89,14 @@ signals:
     void left(int refreshMs);
 
 private:
+    void SaveConfiguration(C_Work& work);
+
     StationController& station_;
     int group_ = 7;
     // The unit's pause after the PID gains when the settings are left.
     QTimer* exitPause_ = nullptr;
+    // A setting stored since the file was last written.
+    bool typed_ = false;
 };
 
 }  // namespace station

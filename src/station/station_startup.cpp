@@ -2,11 +2,17 @@
 
 #include <QTimer>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "engine/cwork.h"
 #include "engine/protocolmaker.h"
+#include "model/configini.h"
+#include "platform/messagesink.h"
+#include "platform/posixfile.h"
 #include "platform/poweroff.h"
+#include "platform/programfolder.h"
 #include "station/program_names.h"
 #include "station/station_controller.h"
 #include "station/station_files.h"
@@ -18,14 +24,39 @@
 
 namespace station {
 
+namespace {
+
+// A save cut short before its rename leaves its temporary file; none is ever
+// read, so they go at start: beside the program, its programs, saved tests.
+void RemoveLeftTemporaries(const std::string& programFolder) {
+    platform::RemoveLeftTemporaries(programFolder);
+    platform::RemoveLeftTemporaries(platform::JoinPath(programFolder, "PROG"));
+    const std::string saved = platform::JoinPath(programFolder, "SaveTest");
+    platform::RemoveLeftTemporaries(saved);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(saved, ec)) {
+        std::error_code dirError;
+        if (entry.is_directory(dirError)) platform::RemoveLeftTemporaries(entry.path().string());
+    }
+}
+
+}  // namespace
+
 int StationController::StartUpBlock(int) {
+    RemoveLeftTemporaries(ProgramDir());
     // 1-2: the test process around the unit.
     CreateWork();
+    // A configuration no station has is not read: the defaults serve.
+    if (ini_->TooLarge())
+        Messages().ShowMessage(
+            "Ошибка", platform::TooLargeMessage("Config.INI", platform::kMaxTextFileBytes) +
+                          ". Настройки взяты по умолчанию");
     // 3-6: the screens take the engine's plots, lists and readouts.
     files_->SetMethodName(lists_.methods.empty() ? std::string() : lists_.methods.front());
     emit workCreated();
     work_->ResetForLoad();
-    CloseMes();
+    // The start-up notice goes; a file error shown over it stays.
+    CloseNotice();
     // 7: demonstration mode only when no unit answered; a file named on the
     // command line is opened for viewing all the same.
     if (!work_->Connected())
@@ -79,8 +110,7 @@ int StationController::PowerOffBlock(int code) {
         return code;
     }
     // The unit is closed already: the answer ends the program.
-    closeOnAnswer_ = true;
-    ShowMes("СИСТЕМА НЕ ВЫКЛЮЧЕНА: " + error, 1, 0);
+    PutMessage({"СИСТЕМА НЕ ВЫКЛЮЧЕНА: " + error, 1, 0, true});
     return code;
 }
 
@@ -88,7 +118,11 @@ void StationController::ShutDownProgramSide(bool saveHours) {
     if (!work_) return;
     Command(18);
     Command(21);
-    if (saveHours) work_->Config().Save(1);
+    // What the operator typed and had not saved yet is kept: the settings
+    // (with the hours) and the current method's values in its template.
+    const bool settingsSaved = settings_->SaveTypedOnExit();
+    if (saveHours && !settingsSaved) work_->Config().Save(1);
+    if (C_Parametr* method = work_->Methods().Current()) method->SaveTemplate();
     emit shuttingDown();
     program_->StopScanTimer();
     manual_->StopServiceTick();

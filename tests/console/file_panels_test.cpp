@@ -384,16 +384,26 @@ TEST_F(FilePanels, AFileAlreadyThereIsReplacedOnlyOnYesAndASaveIsConfirmed) {
 TEST_F(FilePanels, ARefusedNameWritesNothingAndKeepsThePanel) {
     ChooseMethod("ГОСТ 1497", 0, false);
     RunTest();
-    const char* names[] = {"../Протокол", "a/b", "..", ".", ".скрытый"};
+    // Longer than the file system takes once the extension and the
+    // temporary file's suffix are added.
+    std::string tooLong;
+    while (tooLong.size() <= console::kMaxFileNameBytes)
+        tooLong += "ж";
+    const std::string names[] = {"../Протокол", "a/b",        "..",         ".",
+                                 ".скрытый",    "Образец\tN", "Образец\n2", std::string("a\0b", 3),
+                                 "a\x7f",       "C:Образец",  "что?",       tooLong};
     const char* buttons[] = {"SAVE_DIALOG", "SAVE_DIALOG_EXP"};
     for (const char* button : buttons) {
-        for (const char* typed : names) {
+        for (const std::string& typed : names) {
             rig.window->Command(33);
             const std::set<std::string> before = FilesUnder(rig.folder.path());
-            rig.Find<QLineEdit>("Edit4")->setText(QString::fromUtf8(typed));
+            rig.Find<QLineEdit>("Edit4")->setText(
+                QString::fromUtf8(typed.data(), static_cast<qsizetype>(typed.size())));
             rig.Click(button);
             EXPECT_FALSE(rig.Find<QWidget>("DIALOG_SAVE")->isHidden()) << typed;
             EXPECT_FALSE(rig.Find<QLabel>("SaveWarning")->text().isEmpty()) << typed;
+            if (typed == "Образец\tN")
+                SavePicture(rig.Find<QWidget>("DIALOG_SAVE"), "file_panels_name_refused.png");
             EXPECT_EQ(FilesUnder(rig.folder.path()), before) << button << " " << typed;
             EXPECT_TRUE(rig.fileErrors.messages.empty());
             rig.Click("CANCEL_DIALOG");
@@ -403,6 +413,31 @@ TEST_F(FilePanels, ARefusedNameWritesNothingAndKeepsThePanel) {
     // The next opening starts without the warning.
     rig.window->Command(33);
     EXPECT_TRUE(rig.Find<QLabel>("SaveWarning")->text().isEmpty());
+}
+
+TEST_F(FilePanels, TheLongestNameTakenIsWrittenTestAndExportAndOneByteMoreIsRefusedWithItsReason) {
+    ChooseMethod("ГОСТ 1497", 0, false);
+    RunTest();
+    std::string longest(console::kMaxFileNameBytes % 2, 'a');
+    while (longest.size() < console::kMaxFileNameBytes)
+        longest += "ж";
+    ASSERT_EQ(longest.size(), console::kMaxFileNameBytes);
+    const std::string folder = MethodFolder("ГОСТ 1497");
+    for (const char* button : {"SAVE_DIALOG", "SAVE_DIALOG_EXP"}) {
+        rig.window->Command(33);
+        rig.Find<QLineEdit>("Edit4")->setText(QString::fromStdString("ж" + longest));
+        rig.Click(button);
+        EXPECT_NE(rig.Find<QLabel>("SaveWarning")->text().toStdString().find("СЛИШКОМ ДЛИННОЕ"),
+                  std::string::npos);
+        rig.Find<QLineEdit>("Edit4")->setText(QString::fromStdString(longest));
+        rig.Click(button);
+        EXPECT_TRUE(rig.Find<QWidget>("DIALOG_SAVE")->isHidden()) << button;
+        rig.Click("Butt_OK");
+    }
+    EXPECT_TRUE(fs::exists(folder + "/" + longest + ".ipc"));
+    EXPECT_TRUE(fs::exists(folder + "/" + longest + ".txt"));
+    EXPECT_TRUE(fs::exists(folder + "/" + longest + ".csv"));
+    EXPECT_TRUE(rig.fileErrors.messages.empty());
 }
 
 TEST_F(FilePanels, AMethodFolderThatCannotBeMadeIsReportedAndNothingIsWritten) {

@@ -45,6 +45,9 @@ TEST(Messager, StopButtonStaysUsableWhileATestRuns) {
     rig.Click("BUT_STOP");
     EXPECT_EQ(rig.dispatched.front(), 2);
     EXPECT_EQ(rig.window->Work()->State(), C_Work::kFinished);
+    // The stop's word first, then the set-point message it covered.
+    rig.Click("Butt_OK");
+    EXPECT_EQ(rig.window->MessageText(), "ДОСТИГНУТА УСТАВКА ПО F!!!");
     rig.Click("Butt_OK");
     EXPECT_TRUE(start->isEnabled());
     EXPECT_TRUE(rig.Find<QWidget>("Mirandex")->isEnabled());

@@ -264,6 +264,8 @@ TEST_F(OperatorDay, FromStartUpToClose) {
         EXPECT_TRUE(panel->isHidden());
         saved = methodFolder + "/" + name + ".ipc";
         ASSERT_TRUE(fs::exists(saved)) << saved;
+        EXPECT_EQ(window->MessageText(), "Файл сохранен: " + name + ".ipc");
+        Click("Butt_OK");
     }
     {
         SCOPED_TRACE("opened again");
@@ -288,6 +290,7 @@ TEST_F(OperatorDay, FromStartUpToClose) {
         EXPECT_TRUE(Find<QWidget>("DIALOG_SAVE")->isHidden());
         EXPECT_GT(fs::file_size(methodFolder + "/Экспорт.txt"), 1000u);
         EXPECT_GT(fs::file_size(methodFolder + "/Экспорт.csv"), 1000u);
+        Click("Butt_OK");
     }
     {
         SCOPED_TRACE("printed to PDF");

@@ -444,7 +444,12 @@ TEST_F(ProgramSheet, EmptyProgramStartsTheTestWithCodeOneAndItsEndFreesTheEditor
     rig.window->Station().Post(55);
     ConsoleRig::Drain();
     EXPECT_EQ(w().Work()->State(), C_Work::kFinished);
-    rig.Click("Butt_OK");  // the message holds the screens until answered
+    // The messages hold the screens until answered: the break, then the
+    // stop's word it covered.
+    EXPECT_EQ(w().MessageText(), "ОПРЕДЕЛЕН РАЗРЫВ ОБРАЗЦА ПО F!!!");
+    rig.Click("Butt_OK");
+    EXPECT_EQ(w().MessageText(), "НЕТ ДАННЫХ ДЛЯ РАСЧЕТА");
+    rig.Click("Butt_OK");
     EXPECT_TRUE(rig.Find<QFrame>("PanelProg")->isEnabled());
 }
 
@@ -462,6 +467,8 @@ TEST_F(ProgramSheet, BreakDuringTheWaitForTheEndOfTheTestEndsTheWait) {
     Ticks(3);
     EXPECT_EQ(rig.unit->Count("UpperGripRelease"), 1);
     EXPECT_EQ(Shown(List()).back(), "Открыть верхний захват");
+    rig.Click("Butt_OK");
+    EXPECT_EQ(w().MessageText(), "НЕТ ДАННЫХ ДЛЯ РАСЧЕТА");
     rig.Click("Butt_OK");
     EXPECT_TRUE(rig.Find<QFrame>("PanelProg")->isEnabled());
     EXPECT_TRUE(rig.Find<TMegaButton>("MESS_PROG")->isHidden());

@@ -160,6 +160,34 @@ TEST_F(SettingsScreen, AnEditIsStoredAtOnceClampedOrRefusedWithAMessage) {
     EXPECT_EQ(IniInt(rig, "7", kPeriod), -1);
 }
 
+// Closing or powering off from the settings keeps what was typed there, an
+// edit still open included: the file has it before the program ends.
+TEST_F(SettingsScreen, ClosingOrPoweringOffKeepsWhatWasTyped) {
+    struct Case {
+        const char* way;
+        bool enter;
+    };
+    const Case cases[] = {
+        {"close", true}, {"close", false}, {"power-off", true}, {"power-off", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.way) + (c.enter ? " entered" : " still open"));
+        ConsoleRig r;
+        r.Start();
+        r.StopPolling();
+        OpenSettings(r);
+        auto* settings = r.Find<console::ParamList>("CUSTOM_LIST");
+        TypeInto(*settings, RowOf(*settings, kPeriod), "400", c.enter);
+        if (std::string(c.way) == "close") {
+            r.window->FormCloseClick();
+        } else {
+            r.window->MegaButton44Click();
+        }
+        r.Click("Butt_YES");
+        EXPECT_TRUE(r.window->Station().Ending());
+        EXPECT_EQ(IniInt(r, "7", kPeriod), 400);
+    }
+}
+
 TEST_F(SettingsScreen, ChannelGroupEditsGoToThatGroup) {
     ChooseNode(rig, "Перемещение");
     TypeInto(*list, RowOf(*list, "Значение P 12"), "2,5");

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <string>
+#include <utility>
+
 #include "support/temp_folder.h"
 
 namespace {
@@ -56,6 +60,41 @@ TEST(PosixFile, OpenFailsOnMissingFileAndOnFolder) {
     EXPECT_FALSE(f.OpenRead(dir.File("none")));
     EXPECT_FALSE(f.OpenRead(dir.path()));
     EXPECT_FALSE(f.IsOpen());
+}
+
+// A file is read whole up to its cap and refused beyond it, also where
+// its size is not known beforehand (a pipe or a device).
+TEST(PosixFile, ReadFileUpToReadsUpToTheCapAndRefusesBeyond) {
+    testsupport::TempFolder dir;
+    constexpr size_t kCap = 100000;  // more than one read's chunk
+    const std::pair<size_t, bool> cases[] = {
+        {0, true}, {kCap - 1, true}, {kCap, true}, {kCap + 1, false}};
+    for (const auto& [size, read] : cases) {
+        const std::string path = dir.File("t.ini");
+        ASSERT_TRUE(platform::WriteFileAtomic(path, std::string(size, '\n')));
+        const platform::BoundedRead r = platform::ReadFileUpTo(path, kCap);
+        EXPECT_EQ(r.bytes.has_value(), read) << size;
+        EXPECT_EQ(r.tooLarge, !read) << size;
+        if (r.bytes) {
+            EXPECT_EQ(r.bytes->size(), size);
+        }
+    }
+    // No size beforehand: the reading stops one byte past the cap.
+    EXPECT_TRUE(platform::ReadFileUpTo("/dev/zero", kCap).tooLarge);
+    const platform::BoundedRead missing = platform::ReadFileUpTo(dir.File("none"), kCap);
+    EXPECT_FALSE(missing.bytes);
+    EXPECT_FALSE(missing.tooLarge);
+}
+
+TEST(PosixFile, WhatAnInterruptedSaveLeftIsRemovedAndNothingElse) {
+    testsupport::TempFolder dir;
+    for (const char* name : {"a.ipc.tmp~", "b.tmp~", "keep.ipc", "keep.tmp", ".tmp~"})
+        ASSERT_TRUE(platform::WriteFileAtomic(dir.File(name), "x"));
+    ASSERT_EQ(::mkdir(dir.File("sub.tmp~").c_str(), 0755), 0);
+    EXPECT_EQ(platform::RemoveLeftTemporaries(dir.path()), 2);
+    for (const char* name : {"keep.ipc", "keep.tmp", ".tmp~", "sub.tmp~"})
+        EXPECT_TRUE(std::filesystem::exists(dir.File(name))) << name;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("a.ipc.tmp~")));
 }
 
 }  // namespace
