@@ -411,6 +411,34 @@ TEST(ManualPanels, ZeroHoldStartsAndStopsTheUnitsProgram) {
     EXPECT_EQ(rig.unit->calls, (std::vector<Call>{{"SetValue", {0, 30}}, {"SetValue", {0, 22}}}));
 }
 
+TEST(ManualPanels, ZeroHoldWithoutAUnitThatAnswersStaysUpAndSaysWhy) {
+    for (const testsupport::UnitUnavailable& c : testsupport::kUnitUnavailable) {
+        SCOPED_TRACE(c.says);
+        ConsoleRig rig(c.connects);
+        Ready(rig);
+        if (rig.Find<QWidget>("Messager")->isVisible()) rig.Click("Butt_OK");
+        rig.unit->answering = c.answers;
+        rig.unit->ClearLog();
+        rig.Click("ZEROAUTO");
+        EXPECT_FALSE(rig.Find<TMegaButton>("ZEROAUTO")->Down);
+        EXPECT_TRUE(rig.unit->calls.empty());
+        EXPECT_EQ(rig.window->MessageText(),
+                  std::string("ПОДДЕРЖАНИЕ НУЛЯ НЕ ВКЛЮЧЕНО: ") + c.says);
+    }
+}
+
+TEST(ManualPanels, ANewTestReleasesTheZeroHoldOnTheUnitAndItsButtonComesUp) {
+    ConsoleRig rig;
+    Ready(rig);
+    rig.Click("ZEROAUTO");
+    ASSERT_TRUE(rig.Find<TMegaButton>("ZEROAUTO")->Down);
+    rig.unit->ClearLog();
+    rig.window->Command(32);
+    EXPECT_FALSE(rig.Find<TMegaButton>("ZEROAUTO")->Down);
+    EXPECT_EQ(std::count(rig.unit->calls.begin(), rig.unit->calls.end(), Call{"SetValue", {0, 22}}),
+              1);
+}
+
 // ---------------------------------------------------------------- hydraulic station
 
 // The unit's pauses, kept short and unrecorded: the engine thread idles

@@ -20,6 +20,7 @@
 #include "station/station_entry.h"
 #include "station/station_manual.h"
 #include "station/station_program.h"
+#include "station/station_settings.h"
 #include "station/unit_gate.h"
 #include "support/station.h"
 
@@ -269,6 +270,8 @@ TEST(UnitGate, WhateverReleasesTheZeroHoldTellsTheUnitAndTheButtonShowsWhatItWas
     const Release releases[] = {
         {"the button", [](Station& s) { s.console.controller.Entry().HoldZero(false); }},
         {"НОВОЕ", [](Station& s) { s.console.Command(32); }},
+        {"leaving the settings",
+         [](Station& s) { s.console.controller.Settings().FinishLeaving(); }},
         {"exit", [](Station& s) { s.console.controller.ShutDownProgramSide(false); }},
     };
     for (const Release& r : releases) {
