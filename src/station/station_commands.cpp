@@ -145,7 +145,10 @@ void StationController::StopAtProtection() {
     // positioning, cycles) are stopped here, and out of a test the jog too.
     work_->DeviceCmd(0, unit_code::kStopProgram);
     entry_->ZeroHoldStopped();
-    if (work_->State() != C_Work::kRunning) Command(21);
+    if (work_->State() == C_Work::kRunning) return;
+    // A program run out of a test goes no further than where it was stopped.
+    if (program_->Runner().timers().run) program_->ProgStop();
+    Command(21);
 }
 
 int StationController::NewTestBlock(int code) {

@@ -260,6 +260,26 @@ TEST(UnitGate, AProtectionStopsTheMotionAtTheUnitInEveryState) {
     }
 }
 
+TEST(UnitGate, AProtectionOutOfATestEndsTheProgramRun) {
+    Station s;
+    s.RawReadings();
+    Prepare(s, {false, 0, false});
+    s.work.Channel(1).protection = 10.0;
+    LoadProgram(s, {"Вывод траверсы на позицию 10", "Включить насос"});
+    station::StationProgram& program = s.console.controller.Program();
+    ASSERT_EQ(program.ProgStart(), 0);
+    program.TimeRunProgTimer();
+    s.unit->Emit(1.0, 0.0);
+    s.unit->Emit(1.05, 11.0);
+    s.console.DrainEvents();
+    for (int tick = 0; tick < 3; ++tick) {
+        program.TimerTickTimer();
+        program.TimeRunProgTimer();
+    }
+    EXPECT_EQ(s.unit->Count("PumpOn"), 0);
+    EXPECT_TRUE(program.Runner().view().editorEnabled);
+}
+
 // ----- the zero hold
 
 TEST(UnitGate, WhateverReleasesTheZeroHoldTellsTheUnitAndTheButtonShowsWhatItWasTold) {
