@@ -170,7 +170,7 @@ void UnitGate::StartPositioning(int channel) {
     // input, which compression on a shared input shows with the sign turned.
     const bool oneInput = config_ == nullptr || config_->iKL1 == config_->iKL2;
     const int zone = testZone_ != nullptr ? *testZone_ : 0;
-    k->targetPosition = PositionToUnit(zone, oneInput, shown);
+    k->targetPosition = DisplacementToUnit(zone, oneInput, shown);
     unit_->SetValue(channel, unit_code::kMoveToTarget);
     k->targetPosition = shown;
 }
