@@ -75,7 +75,6 @@ void TFBase::Wire() {
         workScreen_->ControlBar().ShowDirectionDown(false);
         setupScreen_->ChooseShownMethod();
     });
-    connect(s, &S::newTestShown, this, [this] { workScreen_->Readouts().ReleaseZeroHold(); });
     connect(s, &S::methodSelected, this, [this](int sampleType) {
         setupScreen_->ReloadMethodLists();
         setupScreen_->SetSampleType(sampleType);

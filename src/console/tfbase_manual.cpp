@@ -2,7 +2,10 @@
 // hydraulic station: it builds and places the manual control, station and
 // hold panels and wires them to the station's manual control.
 
+#include <QEvent>
 #include <QFrame>
+
+#include <functional>
 
 #include "console/compression_panel.h"
 #include "console/hold_panel.h"
@@ -21,6 +24,20 @@ namespace {
 // Where the manual panels open.
 constexpr int kManualLeft = 400;
 constexpr int kManualTop = 300;
+
+// Tells the station when a watched panel is hidden, whoever hid it.
+class HiddenWatch final : public QObject {
+public:
+    HiddenWatch(QObject* owner, std::function<void()> hidden)
+        : QObject(owner), hidden_(std::move(hidden)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide) hidden_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> hidden_;
+};
 
 }  // namespace
 
@@ -41,6 +58,11 @@ void TFBase::BuildManualPanels() {
     panels_.Add(compressionPanel_, [&manual] { manual.CloseManualPanels(); });
     panels_.Add(stationPanel);
     panels_.Add(holdPanel);
+    // Hidden by any path (the menu button again, a service key, a zone or
+    // screen change): the jog buttons are out of reach, so the crosshead stops.
+    auto* watch = new HiddenWatch(&manual, [&manual] { manual.ManualPanelHidden(); });
+    tensionPanel_->installEventFilter(watch);
+    compressionPanel_->installEventFilter(watch);
 
     // The menus that open these panels are built with their screens.
     auto manualPanelClick = [this, &manual] {

@@ -172,8 +172,8 @@ void WorkReadouts::ShowZeroing(int channel, bool on) {
     SetButtonDown(pick[channel - 1], on);
 }
 
-void WorkReadouts::ReleaseZeroHold() {
-    SetButtonDown(ZEROAUTO, false);
+void WorkReadouts::ShowZeroHold(bool on) {
+    SetButtonDown(ZEROAUTO, on);
 }
 
 void WorkReadouts::SetChannelNames(const std::string& f, const std::string& l,

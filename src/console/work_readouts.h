@@ -32,7 +32,8 @@ public:
     // A zeroing button (channel 1 ... 3) as codes 22-27 show it.
     void ShowZeroing(int channel, bool on);
     // The unit's zero hold is off (a new test).
-    void ReleaseZeroHold();
+    // The zero-hold button as the unit was told.
+    void ShowZeroHold(bool on);
     void SetChannelNames(const std::string& f, const std::string& l, const std::string& e);
     // Channel 1 ... 3: its zeroing button, its value and its limits; the
     // limits of force and crosshead show in the tension zone only.

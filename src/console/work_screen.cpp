@@ -17,6 +17,7 @@
 #include "engine/cwork.h"
 #include "link/dev_quelm.h"
 #include "station/station_entry.h"
+#include "station/unit_gate.h"
 
 namespace console {
 
@@ -178,6 +179,7 @@ void WorkScreen::BindEntry(station::EntryControl& entry) {
     connect(controlBar_, &WorkControlBar::startRequested, &entry, &EntryControl::Start);
     connect(controlBar_, &WorkControlBar::stopRequested, &entry, &EntryControl::Stop);
     connect(readouts_, &WorkReadouts::zeroHoldToggled, &entry, &EntryControl::HoldZero);
+    connect(&entry, &EntryControl::zeroHoldShown, readouts_, &WorkReadouts::ShowZeroHold);
 }
 
 void WorkScreen::BindPlot(C_Work& work) {
@@ -210,7 +212,7 @@ void WorkScreen::RefreshPlot() {
 }
 
 void WorkScreen::ShowCyclesDone() {
-    if (auto* unit = dynamic_cast<DEVICE_QUELM*>(work_->Unit()))
+    if (auto* unit = station::UnitAs<DEVICE_QUELM>(work_->Unit()))
         readouts_->ShowCyclesDone(static_cast<double>(static_cast<float>(unit->GetCyclesDone())));
 }
 

@@ -57,6 +57,13 @@ constexpr double ZoneValueToUnit(int testZone, double value) {
     return testZone == 3 ? -value : value;
 }
 
+// A displacement (a position, a set-point) as its readout shows it, in the
+// unit's terms. Compression read on the tension zone's own input shows it
+// with the sign turned; a compression input of its own is shown as it stands.
+constexpr double DisplacementToUnit(int testZone, bool oneDisplacementInput, double value) {
+    return testZone == 3 && oneDisplacementInput ? -value : value;
+}
+
 // The measuring and control unit as the test process drives it. Every
 // operation has a harmless default, so an implementation overrides only what
 // its unit supports.

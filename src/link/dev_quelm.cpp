@@ -604,10 +604,13 @@ void DEVICE_QUELM::SetValue(int channel, int code) {
                     image_.SetFloat(R::kSetpoints, R::kSetpoint1 + 4 * static_cast<size_t>(c - 1),
                                     ToFloat(channels_[c].setPoint));
             } else if (zone == 3) {
+                const Inputs in = ConfiguredInputs();
                 image_.SetFloat(R::kSetpoints, R::kSetpoint1,
                                 ToFloat(ZoneValueToUnit(zone, channels_[4].setPoint)));
-                image_.SetFloat(R::kSetpoints, R::kSetpoint1 + 4,
-                                ToFloat(ZoneValueToUnit(zone, channels_[5].setPoint)));
+                // As the displacement readout shows it, read on one input or two.
+                image_.SetFloat(
+                    R::kSetpoints, R::kSetpoint1 + 4,
+                    ToFloat(DisplacementToUnit(zone, in.kl1 == in.kl2, channels_[5].setPoint)));
             }
             Send(device_code::kWriteSetpoints);
             break;

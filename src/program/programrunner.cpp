@@ -237,6 +237,9 @@ void ProgramRunner::ProgStop() {
     ++runId_;
     view_.editorEnabled = true;
     timers_.run = false;
+    // A stop ends the run's waits: no late crosshead stop from a positioning.
+    wait_ = Wait::kNone;
+    timers_.wait = false;
     if (view_.lines.empty()) return;
     view_.banner = kEditingText;
     view_.bannerShown = false;

@@ -9,6 +9,7 @@
 #include "engine/cwork.h"
 #include "engine/eventsink.h"
 #include "engine/protocolmaker.h"
+#include "link/c_connect.h"
 #include "platform/clock.h"
 #include "station/station_controller.h"
 #include "station/station_entry.h"
@@ -132,13 +133,31 @@ void StationController::ShowResultMode(Redraw later) {
 // ----- blocks
 
 int StationController::EngineEventBlock(int code) {
+    // A protection: the machine stops, whatever was moving it (a break has
+    // halted the test already).
+    if (code >= 52 && code <= 54) StopAtProtection();
     ShowMes(kEngineMessages[code - 49], 1, 0);
     return code;
+}
+
+void StationController::StopAtProtection() {
+    if (!work_ || !work_->Connected()) return;
+    // A test's motion is held by the engine's speed of 0, which only a
+    // running test obeys: the unit's own programs (hold, zero hold,
+    // positioning, cycles) are stopped here, and out of a test the jog too.
+    work_->DeviceCmd(0, unit_code::kStopProgram);
+    entry_->ZeroHoldStopped();
+    if (work_->State() == C_Work::kRunning) return;
+    // A program run out of a test goes no further than where it was stopped.
+    if (program_->Runner().timers().run) program_->ProgStop();
+    Command(21);
 }
 
 int StationController::NewTestBlock(int code) {
     if (!work_) return code;
     work_->ResetForLoad();
+    // The unit is told the zero hold is over before its button comes up.
+    entry_->ReleaseZeroHold();
     Command(21);
     Command(5);
     Command(7);

@@ -21,6 +21,7 @@
 #include "station/station_rules.h"
 #include "station/station_settings.h"
 #include "station/station_verification.h"
+#include "station/unit_gate.h"
 
 namespace station {
 
@@ -138,12 +139,39 @@ void StationController::CreateWork() {
     std::unique_ptr<C_Connect> unit;
     if (deps_.makeUnit)
         unit = deps_.makeUnit(UnitWiring{*work_, this, &work_->testZone, uiQueue_, unitPauses_});
+    // The engine and everything else reach the unit only through the gate.
+    if (unit) {
+        GateRules rules;
+        rules.crossheadLocked = [this] { return JogLocked(); };
+        rules.refused = [this](const std::string& why) { GateRefused(why); };
+        auto gate = std::make_unique<UnitGate>(std::move(unit), &work_->testZone, std::move(rules));
+        gate_ = gate.get();
+        unit = std::move(gate);
+    }
     C_Work::ConsoleLists lists;
     lists.methods = &lists_.methods;
     lists.sampleTypes = &lists_.sampleTypes;
     for (size_t k = 0; k < 4; ++k)
         lists.params[k] = &lists_.params[k];
     work_->Init(std::move(unit), lists);
+}
+
+void StationController::GateRefused(const std::string& why) {
+    // A caller that reports the refusal on its own panel says it there.
+    if (gateQuiet_ > 0) return;
+    ShowMes(why, 1, 0);
+}
+
+std::string StationController::SendQuietly(const std::function<void()>& send) {
+    if (gate_ == nullptr) {
+        send();
+        return {};
+    }
+    gate_->ClearRefusal();
+    ++gateQuiet_;
+    send();
+    --gateQuiet_;
+    return gate_->LastRefusal();
 }
 
 void StationController::RefreshTick() {

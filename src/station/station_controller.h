@@ -40,6 +40,7 @@ class TestFiles;
 class Verification;
 class StationSettings;
 class EntryControl;
+class UnitGate;
 
 // What a unit is made with: the engine's sample entry, the station that
 // hears the pump and grips, the program-wide test zone, the queue that
@@ -136,6 +137,11 @@ public:
     // made and the engine started around it.
     void MakeWork();
     void CreateWork();
+    // The gate every operation of the unit passes; null without a unit.
+    UnitGate* Gate() const { return gate_; }
+    // Runs `send` with the gate's refusals left to the caller: why the gate
+    // refused, or "".
+    std::string SendQuietly(const std::function<void()>& send);
     // The display refresh's part for the engine: the stress is computed
     // from the method's cross-section.
     void RefreshTick();
@@ -287,6 +293,8 @@ signals:
 
 private:
     void CheckUnitAnswers();
+    void GateRefused(const std::string& why);
+    void StopAtProtection();
     void SetZoneOutputs(bool tension);
     void MoveOldProtocolNumber();
 
@@ -373,6 +381,8 @@ private:
     std::unique_ptr<station::Verification> verification_;
     std::unique_ptr<StationSettings> settings_;
     std::unique_ptr<EntryControl> entry_;
+    UnitGate* gate_ = nullptr;  // owned by the engine
+    int gateQuiet_ = 0;
     // Declared last: the engine goes before anything it could reach.
     std::unique_ptr<C_Work> work_;
 };

@@ -148,8 +148,25 @@ void EntryControl::SetRecording(bool on) {
 }
 
 void EntryControl::HoldZero(bool on) {
-    if (C_Work* w = station_.Work())
-        w->DeviceCmd(0, on ? unit_code::kPresetZeroHold : unit_code::kStopProgram);
+    const std::string refusal =
+        station_.Manual().SendToUnit(0, on ? unit_code::kPresetZeroHold : unit_code::kStopProgram);
+    if (refusal.empty()) zeroHold_ = on;
+    emit zeroHoldShown(zeroHold_);
+    if (!refusal.empty())
+        station_.ShowMes(
+            std::string(on ? "ПОДДЕРЖАНИЕ НУЛЯ НЕ ВКЛЮЧЕНО: " : "ПОДДЕРЖАНИЕ НУЛЯ НЕ ОТКЛЮЧЕНО: ") +
+                refusal,
+            1, 0);
+}
+
+void EntryControl::ReleaseZeroHold() {
+    if (zeroHold_) HoldZero(false);
+}
+
+void EntryControl::ZeroHoldStopped() {
+    if (!zeroHold_) return;
+    zeroHold_ = false;
+    emit zeroHoldShown(false);
 }
 
 }  // namespace station

@@ -58,15 +58,25 @@ public:
     void Stop();
     // The plot records while no test runs.
     void SetRecording(bool on);
-    // The unit's preset zero-hold program, or its stop.
+    // The unit's preset zero-hold program, or its stop; the button shows
+    // what the unit was told, and a refusal says why.
     void HoldZero(bool on);
+    // Whatever leaves the zero hold (a new test, the settings left, exit)
+    // tells the unit; nothing when it is off.
+    void ReleaseZeroHold();
+    // The unit's programs were stopped by other means (a protection).
+    void ZeroHoldStopped();
+    bool ZeroHoldOn() const { return zeroHold_; }
 
 signals:
     // The zoomed list's lines after an edit.
     void zoomLinesShown(const std::vector<std::string>& lines);
+    // The zero-hold button: down while the unit holds zero.
+    void zeroHoldShown(bool on);
 
 private:
     StationController& station_;
+    bool zeroHold_ = false;
 };
 
 }  // namespace station

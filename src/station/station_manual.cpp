@@ -10,6 +10,7 @@
 #include "link/cycleprogramtarget.h"
 #include "link/dev_quelm.h"
 #include "station/station_controller.h"
+#include "station/unit_gate.h"
 
 namespace station {
 
@@ -42,7 +43,10 @@ std::string ManualControl::UnitRefusal() const {
 
 std::string ManualControl::SendToUnit(int channel, int code) {
     if (std::string refusal = UnitRefusal(); !refusal.empty()) return refusal;
-    Work()->DeviceCmd(channel, code);
+    // The caller's panel says why the gate refused.
+    if (std::string refusal = station_.SendQuietly([&] { Work()->DeviceCmd(channel, code); });
+        !refusal.empty())
+        return refusal;
     if (!Work()->Unit()->Answering()) return "УСТРОЙСТВО НЕ ОТВЕТИЛО";
     return "";
 }
@@ -106,10 +110,16 @@ void ManualControl::ReleaseOutputs() {
 }
 
 void ManualControl::CloseManualPanels() {
+    closingPanels_ = true;
     HidePanels();
+    closingPanels_ = false;
     station_.Command(21);
     emit entryClosed();
     station_.RefreshInputLists();
+}
+
+void ManualControl::ManualPanelHidden() {
+    if (!closingPanels_) station_.Command(21);
 }
 
 void ManualControl::ShowRates() {
@@ -146,7 +156,7 @@ float ManualControl::RefreshStation() {
     r.runningHours = RunningHoursText(w.Config().iWORK);
     w.ReadDevice(unit_value::kInputWord);
     // Without an answer the register image keeps the word as it last was.
-    if (auto* unit = dynamic_cast<DEVICE_QUELM*>(w.Unit())) inputWord_ = unit->GetInputWord();
+    if (auto* unit = UnitAs<DEVICE_QUELM>(w.Unit())) inputWord_ = unit->GetInputWord();
     r.oilLevel = OilLevelField(InputBit(inputWord_, w.Config().iLevel));
     r.filter = FilterField(InputBit(inputWord_, w.Config().iFiltr));
     r.ambient = TemperatureText(w.ReadDevice(unit_value::kAmbientTemperature));
@@ -181,14 +191,17 @@ void ManualControl::ApplyHoldProgram(const HoldFields& fields) {
         return;
     }
     // The block lives in the unit: an unconnected one gets nothing, and says so.
-    auto* target =
-        Work()->Connected() ? dynamic_cast<CycleProgramTarget*>(Work()->Unit()) : nullptr;
+    C_Connect* unit = Work()->Connected() ? Work()->Unit() : nullptr;
+    auto* target = UnitAs<CycleProgramTarget>(unit) != nullptr
+                       ? dynamic_cast<CycleProgramTarget*>(unit)
+                       : nullptr;
     const std::string refusal = target == nullptr ? kNoUnit : UnitRefusal();
     if (!refusal.empty()) {
         emit holdProgramAnswered(QString::fromStdString(refusal));
         return;
     }
     const HoldProgram& p = *checked.program;
+    // Filled through the gate, which keeps a block outside the rules from the unit.
     target->SetCycleProgramBlock(p.speed, p.upper, p.lower, p.hold, p.repetitions, 1, 1);
     emit holdProgramAnswered(QString::fromStdString(SendToUnit(0, unit_code::kSendCycleProgram)));
 }

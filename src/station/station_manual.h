@@ -68,6 +68,9 @@ public:
     // was done by hand.
     void CloseManualPanels();
     void HidePanels() { emit panelsHidden(); }
+    // A manual panel went out of sight, by whatever path: the crosshead it
+    // moved stops.
+    void ManualPanelHidden();
     // The crosshead's rate for both panels (compression shows it negated).
     void ShowRates();
 
@@ -103,6 +106,8 @@ private:
     StationController& station_;
     QTimer* Timer3 = nullptr;
     bool stationShown_ = false;
+    // Closing sends its own stop.
+    bool closingPanels_ = false;
     // The unit's input word as last read (oil level and filter bits).
     std::uint16_t inputWord_ = 0;
 };

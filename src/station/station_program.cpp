@@ -17,6 +17,7 @@
 #include "platform/programfolder.h"
 #include "program/programfile.h"
 #include "station/station_controller.h"
+#include "station/unit_gate.h"
 
 namespace station {
 
@@ -41,14 +42,19 @@ public:
         C_Work* w = station_.Work();
         if (w == nullptr) return;
         w->Channel(2).targetPosition = position;
+        UnitGate* gate = station_.Gate();
+        if (gate != nullptr) gate->ClearRefusal();
         w->DeviceCmd(0, unit_code::kMoveToTarget);
+        // A positioning the station refused ends the run: the lines after it
+        // rely on the crosshead being there.
+        if (gate != nullptr && !gate->LastRefusal().empty()) program_.ProgStop();
     }
     // The status byte as the last status read (every 250 ms) left it; a unit
     // without the register image never positions.
     bool Positioning() const override {
         const C_Work* w = station_.Work();
         const auto* unit =
-            w != nullptr && w->Connected() ? dynamic_cast<const DEVICE_QUELM*>(w->Unit()) : nullptr;
+            w != nullptr && w->Connected() ? UnitAs<DEVICE_QUELM>(w->Unit()) : nullptr;
         return unit != nullptr &&
                unit->Image().GetU8(RegisterImage::kStatus, RegisterImage::kStatusPositioning) == 1;
     }

@@ -11,6 +11,7 @@
 #include "station/station_controller.h"
 #include "station/station_manual.h"
 #include "station/station_verification.h"
+#include "station/unit_gate.h"
 
 namespace station {
 
@@ -37,7 +38,7 @@ bool StationController::ChooseMethod(int row, int sampleType, bool extensometer)
     C_Parametr* m = work_->Methods().Current();
     const C_Parametr* before = m;
     if (Has(m, "sTE")) {
-        auto* unit = dynamic_cast<DEVICE_QUELM*>(work_->Unit());
+        auto* unit = UnitAs<DEVICE_QUELM>(work_->Unit());
         const float t = unit != nullptr ? unit->GetAmbientTemperature() : 0.0f;
         m->SetFromText(m->IndexOf("sTE"), platform::FormatFloat("0.0", t));
     }

@@ -15,6 +15,7 @@
 #include "platform/programfolder.h"
 #include "station/program_names.h"
 #include "station/station_controller.h"
+#include "station/station_entry.h"
 #include "station/station_files.h"
 #include "station/station_manual.h"
 #include "station/station_program.h"
@@ -116,6 +117,8 @@ int StationController::PowerOffBlock(int code) {
 
 void StationController::ShutDownProgramSide(bool saveHours) {
     if (!work_) return;
+    // A zero hold would go on after the program.
+    entry_->ReleaseZeroHold();
     Command(18);
     Command(21);
     // What the operator typed and had not saved yet is kept: the settings

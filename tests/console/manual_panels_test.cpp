@@ -2,12 +2,14 @@
 // the zero hold and the hold panel of the real window, offscreen, against a
 // fake unit (and, for the station's inputs, the real unit over a fake link).
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -271,6 +273,42 @@ TEST(ManualPanels, ClosingHidesBothPanelsTheZoomPanelAndTheKeyboardAndStopsTheCr
     }
 }
 
+TEST(ManualPanels, TheCrossheadStopsWhicheverPathTakesThePanelOutOfSight) {
+    struct Case {
+        const char* path;
+        int zoneCode;
+        const char* panel;
+        std::function<void(ConsoleRig&)> hide;
+    };
+    const Case cases[] = {
+        {"its close button", 68, "PUDIK", [](ConsoleRig& r) { r.Click("DecoExit"); }},
+        {"the menu button again", 68, "PUDIK", [](ConsoleRig& r) { r.Click("MENU_PUDIK"); }},
+        {"the menu button again", 67, "PUDIK_PRESS",
+         [](ConsoleRig& r) { r.Click("MegaButton53"); }},
+        {"the service key", 68, "PUDIK",
+         [](ConsoleRig& r) { r.Find<QAction>("Action1")->trigger(); }},
+        {"a zone change", 68, "PUDIK", [](ConsoleRig& r) { r.window->Command(67); }},
+        {"a zone change", 67, "PUDIK_PRESS", [](ConsoleRig& r) { r.window->Command(68); }},
+        {"a screen change", 67, "PUDIK_PRESS", [](ConsoleRig& r) { r.window->Command(80); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + ", " + c.panel);
+        ConsoleRig rig;
+        Ready(rig);
+        rig.window->Command(c.zoneCode);
+        rig.Click("MENU_PUDIK");
+        auto* panel = rig.Find<QWidget>(c.panel);
+        ASSERT_TRUE(panel->isVisible());
+        rig.Click(c.zoneCode == 68 ? "CONT_UP" : "CONT_DOWN1");
+        rig.unit->ClearLog();
+        rig.ClearTraces();
+        c.hide(rig);
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_EQ(rig.unit->Count("MoveStop"), 1);
+        EXPECT_EQ(std::count(rig.dispatched.begin(), rig.dispatched.end(), 21), 1);
+    }
+}
+
 TEST(ManualPanels, NumbersAreTypedOnTheOnScreenKeyboard) {
     for (const char* field : {"MaskEdit1", "MaskEdit5"}) {
         ConsoleRig rig;
@@ -371,6 +409,34 @@ TEST(ManualPanels, ZeroHoldStartsAndStopsTheUnitsProgram) {
     rig.Click("ZEROAUTO");
     rig.Click("ZEROAUTO");
     EXPECT_EQ(rig.unit->calls, (std::vector<Call>{{"SetValue", {0, 30}}, {"SetValue", {0, 22}}}));
+}
+
+TEST(ManualPanels, ZeroHoldWithoutAUnitThatAnswersStaysUpAndSaysWhy) {
+    for (const testsupport::UnitUnavailable& c : testsupport::kUnitUnavailable) {
+        SCOPED_TRACE(c.says);
+        ConsoleRig rig(c.connects);
+        Ready(rig);
+        if (rig.Find<QWidget>("Messager")->isVisible()) rig.Click("Butt_OK");
+        rig.unit->answering = c.answers;
+        rig.unit->ClearLog();
+        rig.Click("ZEROAUTO");
+        EXPECT_FALSE(rig.Find<TMegaButton>("ZEROAUTO")->Down);
+        EXPECT_TRUE(rig.unit->calls.empty());
+        EXPECT_EQ(rig.window->MessageText(),
+                  std::string("ПОДДЕРЖАНИЕ НУЛЯ НЕ ВКЛЮЧЕНО: ") + c.says);
+    }
+}
+
+TEST(ManualPanels, ANewTestReleasesTheZeroHoldOnTheUnitAndItsButtonComesUp) {
+    ConsoleRig rig;
+    Ready(rig);
+    rig.Click("ZEROAUTO");
+    ASSERT_TRUE(rig.Find<TMegaButton>("ZEROAUTO")->Down);
+    rig.unit->ClearLog();
+    rig.window->Command(32);
+    EXPECT_FALSE(rig.Find<TMegaButton>("ZEROAUTO")->Down);
+    EXPECT_EQ(std::count(rig.unit->calls.begin(), rig.unit->calls.end(), Call{"SetValue", {0, 22}}),
+              1);
 }
 
 // ---------------------------------------------------------------- hydraulic station

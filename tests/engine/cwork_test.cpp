@@ -11,6 +11,7 @@
 #include "platform/cp1251.h"
 #include "platform/formatfloat.h"
 #include "platform/posixfile.h"
+#include "station/unit_gate.h"
 #include "support/fake_unit.h"
 #include "support/station.h"
 #include "support/temp_folder.h"
@@ -194,7 +195,8 @@ TEST(CWorkInit, BuildsTheStationAroundTheUnit) {
     EXPECT_EQ(s.unit->config, &w.Config());
     EXPECT_EQ(s.unit->image.GetI32(RegisterImage::kCycleProgram, RegisterImage::kCycleRepetitions),
               100);
-    EXPECT_EQ(w.Unit(), s.unit);
+    // The engine holds the station's gate in the unit's place.
+    EXPECT_EQ(station::UnitAs<testsupport::FakeUnit>(w.Unit()), s.unit);
     EXPECT_TRUE(w.Connected());
 
     EXPECT_EQ(s.console.methodList,

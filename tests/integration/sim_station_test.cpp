@@ -33,6 +33,7 @@
 #include "platform/formatfloat.h"
 #include "platform/sleeper.h"
 #include "platform/taskqueue.h"
+#include "station/unit_gate.h"
 #include "support/recording_sink.h"
 #include "support/station.h"
 #include "support/temp_folder.h"
@@ -375,7 +376,7 @@ TEST(SimStation, PushesTheTestOverUdpToAStationThatConnectedThere) {
         if (s->Connect()) station = std::move(s);
     }
     ASSERT_TRUE(station);
-    const auto* unit = dynamic_cast<const DEVICE_QUELM*>(station->work.Unit());
+    const auto* unit = station::UnitAs<DEVICE_QUELM>(station->work.Unit());
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->LinkKind(), DEVICE_QUELM::kUdpLink);
 

@@ -637,6 +637,15 @@ TEST_F(DeviceQuelmTest, SetValueSetpoints_ByTestZone) {
     EXPECT_EQ(FloatAt(compression, 0), -40.0f);
     EXPECT_EQ(FloatAt(compression, 4), -50.0f);
     EXPECT_EQ(FloatAt(compression, 8), 30.0f);  // set-point 3 keeps its value
+
+    // A compression displacement input of its own reads as the readout shows.
+    config.iKL1 = 1;
+    config.iKL2 = 2;
+    log.Clear();
+    unit->SetValue(0, 15);
+    const auto ownInput = SentData(log, 115);
+    EXPECT_EQ(FloatAt(ownInput, 0), -40.0f);
+    EXPECT_EQ(FloatAt(ownInput, 4), 50.0f);
 }
 
 TEST_F(DeviceQuelmTest, SetValueProtections_WritesLimitsThenBothBendingLimits) {

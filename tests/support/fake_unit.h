@@ -43,6 +43,8 @@ public:
     bool answering = true;
     // Runs inside Init, where the real unit declares its settings.
     std::function<void(C_Kanal*, C_Config*)> onInit;
+    // Runs inside SetValue, where the real unit reads the channels.
+    std::function<void(int channel, int code)> onSetValue;
 
     std::uint32_t owner = 0;
     C_Kanal* channels = nullptr;
@@ -126,6 +128,7 @@ public:
     }
     void SetValue(int channel, int code) override {
         Log("SetValue", {double(channel), double(code)});
+        if (onSetValue) onSetValue(channel, code);
     }
     int Reserved25(int x) override {
         Log("Reserved25", {double(x)});
