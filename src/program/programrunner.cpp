@@ -238,7 +238,7 @@ void ProgramRunner::ProgStop() {
     view_.editorEnabled = true;
     timers_.run = false;
     // A stop ends the run's waits: no late crosshead stop from a positioning.
-    wait_ = Wait::kNone;
+    waitEnd_ = positioning_ = timed_ = false;
     timers_.wait = false;
     if (view_.lines.empty()) return;
     view_.banner = kEditingText;

@@ -63,6 +63,7 @@ std::vector<Question> Questions() {
          }},
         {"replace a file",
          [](Station& s) {
+             s.RecordShortTest();
              std::filesystem::create_directories(s.folder.File("SaveTest"));
              std::ofstream(SavedFile(s)) << "old";
              s.console.controller.Files().Save(s.folder.File("SaveTest/Образец"), "Образец", false);
@@ -109,9 +110,12 @@ std::vector<Late> LateMessages() {
              s.console.Command(55);
          },
          kWaits},
-        // A verification stopped has nothing to say.
+        // A verification stopped has nothing to say, nor has a stop after a
+        // test was recorded (the file question needs one): it computes quietly.
         {"stop", [](Station& s) { s.console.Command(2); },
-         [](const std::string& question) { return question != kLeavePoverka; }},
+         [](const std::string& question) {
+             return question != kLeavePoverka && question != kOverwrite;
+         }},
         {"file error",
          [](Station& s) {
              s.console.controller.Messages().ShowMessage("Ошибка",

@@ -89,6 +89,7 @@ TEST(StationTextFiles, WhatAnInterruptedSaveLeftGoesAtStartAndAtTheNextSaveThere
     fs::create_directories(other);
     std::ofstream(other + "/b.csv.tmp~") << "half";
     std::ofstream(method + "/c.ipc.tmp~") << "half";
+    s.RecordShortTest();
     s.console.controller.Files().Save(other + "/Образец", "Образец", false);
     EXPECT_FALSE(fs::exists(other + "/b.csv.tmp~"));
     EXPECT_TRUE(fs::exists(other + "/Образец.ipc"));

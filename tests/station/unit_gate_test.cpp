@@ -53,6 +53,8 @@ void Prepare(Station& s, const MachineState& m) {
         s.console.Command(12);
         s.console.Command(15);
     }
+    while (s.console.controller.MessageShown())
+        s.console.controller.AnswerMessage(2);
     s.unit->ClearLog();
     s.console.messages.clear();
 }
@@ -169,6 +171,7 @@ TEST(UnitGate, ARefusedMoveSaysWhyAndARefusedPositioningEndsTheProgram) {
     EXPECT_EQ(s.console.messages, std::vector<std::string>{station::kGripsHoldCrosshead});
     ASSERT_EQ(s.console.controller.Gate()->LastRefusal(), station::kGripsHoldCrosshead);
 
+    s.console.controller.AnswerMessage(2);
     s.console.messages.clear();
     LoadProgram(s, {"Вывод траверсы на позицию 10", "Включить насос"});
     station::StationProgram& program = s.console.controller.Program();

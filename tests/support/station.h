@@ -116,6 +116,16 @@ public:
             work.Channel(c).rawMode = true;
     }
     void StartUp() { console.StartUp(); }
+    // A short test recorded and stopped: without one there is nothing to save.
+    void RecordShortTest() {
+        station::StationController& c = console.controller;
+        c.Command(1);
+        RawReadings();
+        for (int i = 0; i < 20; ++i)
+            unit->Emit(0.1 * i, 1.0 * i, 0.02 * i);
+        c.Command(2);
+        c.CloseMes();
+    }
 
     // The program folder: templates written by a selection land here, never
     // in the folder the tests run from.
