@@ -2,6 +2,7 @@
 
 #include "megabutton.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -133,6 +134,8 @@ TFKeyBoard::TFKeyBoard(QWidget* parent)
     BuildKeys();
     ENGRUSClick(engRus_);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        // Where the activation goes back to should a key press take it.
+        if (now != nullptr && now->window() != this) previous_ = now->window();
         if (!isVisible()) return;
         Watch(now);
         KeepClear();
@@ -236,7 +239,7 @@ void TFKeyBoard::ShowKeyboard(int mode) {
     move_->setVisible(!bare);
     if (QWidget* active = QApplication::activeWindow(); active != this) previous_ = active;
     if (target_ != nullptr) {
-        move(Place(WindowRect(), size(), EditedRect()));
+        move(keys::KeyboardSpot(WindowRect(), size(), Clearance()));
         Watch(target_->window()->focusWidget());
     }
     show();
@@ -244,15 +247,49 @@ void TFKeyBoard::ShowKeyboard(int mode) {
 
 QPoint TFKeyBoard::Place(const QRect& window, const QSize& keyboard, const QRect& edited,
                          const std::optional<QPoint>& current) {
-    auto covered = [&](const QPoint& at) {
-        const QRect overlap = QRect(at, keyboard).intersected(edited);
-        return overlap.isEmpty() ? 0LL : 1LL * overlap.width() * overlap.height();
-    };
-    if (current && covered(*current) == 0) return *current;
-    const int x = window.x() + std::max(0, (window.width() - keyboard.width()) / 2);
-    const QPoint bottom(x, std::max(window.y(), window.y() + window.height() - keyboard.height()));
-    const QPoint top(x, window.y());
-    return covered(top) < covered(bottom) ? top : bottom;
+    return keys::KeyboardSpot(window, keyboard, {edited, {}, {}}, current);
+}
+
+namespace {
+
+constexpr char kServedPanel[] = "keyboardServes";
+
+bool Served(const QWidget* w) {
+    return w != nullptr && w->property(kServedPanel).toBool();
+}
+
+QRect OnScreen(const QWidget* w) {
+    return {w->mapToGlobal(QPoint(0, 0)), w->size()};
+}
+
+}  // namespace
+
+void TFKeyBoard::ServePanel(QWidget* panel) {
+    panel->setProperty(kServedPanel, true);
+}
+
+QWidget* TFKeyBoard::Focused() const {
+    if (target_ == nullptr) return nullptr;
+    QWidget* focused = QApplication::focusWidget();
+    if (focused != nullptr && focused->window() != this && Served(focused->window()))
+        return focused;
+    return target_->window()->focusWidget();
+}
+
+keys::Clearance TFKeyBoard::Clearance() const {
+    keys::Clearance clear{EditedRect(), {}, {}};
+    const QWidget* panel = Focused();
+    while (panel != nullptr && !Served(panel))
+        panel = panel->isWindow() ? nullptr : panel->parentWidget();
+    if (panel == nullptr || !panel->isVisible()) return clear;
+    clear.panel = OnScreen(panel);
+    for (const QWidget* b : panel->findChildren<QWidget*>()) {
+        if ((qobject_cast<const TMegaButton*>(b) != nullptr ||
+             qobject_cast<const QAbstractButton*>(b) != nullptr) &&
+            b->isVisible() && b->window() == panel->window())
+            clear.buttons.push_back(OnScreen(b));
+    }
+    return clear;
 }
 
 QRect TFKeyBoard::WindowRect() const {
@@ -262,8 +299,7 @@ QRect TFKeyBoard::WindowRect() const {
 }
 
 QRect TFKeyBoard::EditedRect() const {
-    if (target_ == nullptr) return {};
-    const QWidget* focused = target_->window()->focusWidget();
+    const QWidget* focused = Focused();
     if (focused == nullptr || !focused->isVisible()) return {};
     QRect r(focused->mapToGlobal(QPoint(0, 0)), focused->size());
     if (const auto* view = qobject_cast<const QAbstractItemView*>(focused)) {
@@ -280,7 +316,7 @@ QRect TFKeyBoard::EditedRect() const {
 
 void TFKeyBoard::KeepClear() {
     if (!isVisible() || target_ == nullptr) return;
-    const QPoint at = Place(WindowRect(), size(), EditedRect(), pos());
+    const QPoint at = keys::KeyboardSpot(WindowRect(), size(), Clearance(), pos());
     if (at != pos()) move(at);
 }
 
@@ -307,6 +343,9 @@ QWidget* TFKeyBoard::Receiver() {
     }
     // As a real key would, the keys go to the target window's focused
     // control, whichever window was active.
+    // A served window of its own (the extensometer's) keeps its keys.
+    if (focused != nullptr && focused->window() != this && Served(focused->window()))
+        return focused;
     QWidget* window = target_->window();
     if (!window->isActiveWindow()) window->activateWindow();
     if (focused != nullptr && focused->window() == window) return focused;
@@ -416,6 +455,7 @@ void TFKeyBoard::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || QApplication::activeWindow() != this) return;
     QWidget* back = target_ != nullptr ? target_->window() : previous_.data();
+    if (Served(previous_) && previous_->isVisible()) back = previous_;
     if (back != nullptr && back != this && back->isVisible()) back->activateWindow();
 }
 

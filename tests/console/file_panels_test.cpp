@@ -29,6 +29,7 @@
 #include <set>
 
 #include "console/file_places.h"
+#include "console/geometry.h"
 #include "console/paramlist.h"
 #include "console/qt_russian.h"
 #include "console_rig.h"
@@ -226,6 +227,35 @@ TEST_F(FilePanelsByTouch, ThePrintPanelsFileNameIsTypedOnTheKeyboardAndThePdfGoe
     if (const auto text = testsupport::PdfText(QString::fromStdString(pdf), {"-layout"})) {
         EXPECT_NE(text->find("Лист 1"), std::string::npos);
     }
+}
+
+// After the calculation every list shows what the method holds, the values
+// the calculation used and wrote (the final gauge length among them), as
+// the saved file holds them.
+TEST_F(FilePanels, EveryListShowsTheCalculatedValues) {
+    ChooseMethod("ГОСТ 1497", 0, false);
+    RunTest();
+    rig.Drain();
+    const char* names[] = {"ListPodgotov", "ListStart", "ListFinish", "ListResult"};
+    std::vector<std::vector<std::string>> shown;
+    for (const char* name : names) {
+        auto* list = rig.Find<console::ParamList>(name);
+        std::vector<std::string> values;
+        for (int r = 0; r < list->rowCount(); ++r)
+            values.push_back(list->ValueAt(r));
+        shown.push_back(values);
+    }
+    C_Work& work = *rig.window->Work();
+    auto& lines = rig.window->Station().Lists().params;
+    for (int group = 0; group < 4; ++group) {
+        work.Methods().RefreshList(group);
+        ASSERT_EQ(shown[group].size(), lines[group].size()) << names[group];
+        for (size_t r = 0; r < lines[group].size(); ++r)
+            EXPECT_EQ(shown[group][r], console::SplitListLine(lines[group][r]).value)
+                << names[group] << " " << lines[group][r];
+    }
+    const double lk = work.Methods().Current()->GetFloat("fLK");
+    EXPECT_GT(lk, 0.0);
 }
 
 TEST_F(FilePanels, SaveWithAnEmptyNameWritesTheDatedProtocolThatReloadsEqual) {

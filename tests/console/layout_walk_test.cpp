@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -35,6 +36,8 @@
 #include <string>
 #include <vector>
 
+#include "console/geometry.h"
+#include "console/look.h"
 #include "console_rig.h"
 #include "controls/megabutton.h"
 #include "controls/megadatchik.h"
@@ -74,6 +77,7 @@ std::string Rect(const QRect& r) {
 class Walker {
 public:
     std::vector<std::string> problems;
+    int fingerBar = 0;  // the least thickness of a scroll bar shown
 
     void Walk(const QWidget* parent) {
         const std::vector<QWidget*> kids = VisibleChildren(parent);
@@ -91,6 +95,7 @@ public:
             }
         }
         for (QWidget* w : kids) {
+            if (const auto* area = qobject_cast<const QAbstractScrollArea*>(w)) Bars(area);
             Caption(w);
             if (const auto* d = qobject_cast<const TMegaDatchik*>(w)) Readout(d);
             if (qobject_cast<QAbstractScrollArea*>(w) == nullptr) Walk(w);
@@ -98,6 +103,16 @@ public:
     }
 
 private:
+    // A list to scroll has a bar a finger can drag.
+    void Bars(const QAbstractScrollArea* area) {
+        const QScrollBar* v = area->verticalScrollBar();
+        const QScrollBar* h = area->horizontalScrollBar();
+        if (v->isVisible() && v->width() < fingerBar)
+            problems.push_back(Name(area) + " scroll bar " + std::to_string(v->width()) + " wide");
+        if (h->isVisible() && h->height() < fingerBar)
+            problems.push_back(Name(area) + " scroll bar " + std::to_string(h->height()) + " high");
+    }
+
     // The name is drawn left-aligned, the value right-aligned: their labels
     // share the row, their texts must not.
     void Readout(const TMegaDatchik* d) {
@@ -216,6 +231,7 @@ protected:
     void Look(const std::string& view, QWidget* top = nullptr) {
         rig.Drain();
         Walker walker;
+        walker.fingerBar = console::FingerBar(console::UiScale({GetParam().w, GetParam().h}));
         walker.Walk(rig.window.get());
         if (top != nullptr) {
             if (!QRect(rig.window->mapToGlobal(QPoint()), rig.window->size())

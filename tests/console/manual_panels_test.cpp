@@ -134,6 +134,47 @@ TEST(ManualPanels, ButtonsSendTheirCodes) {
     }
 }
 
+// Each grip shows one state on its three buttons, the one commanded or
+// reported: ЗАКРЫТЬ and its toggle lit while closed, ОТКРЫТЬ while open.
+TEST(ManualPanels, EachGripShowsOneState) {
+    ConsoleRig rig;
+    Ready(rig);
+    rig.window->Command(68);
+    rig.Click("MENU_PUDIK");
+    struct Case {
+        const char* what;
+        std::function<void(ConsoleRig&)> act;
+        bool upperClosed;
+        bool lowerClosed;
+    };
+    const Case cases[] = {
+        {"both closed by their buttons",
+         [](ConsoleRig& r) {
+             r.Click("CONT_UPOFF");
+             r.Click("CONT_DOWNOFF");
+         },
+         true, true},
+        {"the upper opened", [](ConsoleRig& r) { r.Click("CONT_UPON"); }, false, true},
+        {"the lower opened", [](ConsoleRig& r) { r.Click("CONT_DOWNON"); }, false, false},
+        {"the upper closed by its toggle", [](ConsoleRig& r) { r.Click("GRIP_UP"); }, true, false},
+        {"both reported closed", [](ConsoleRig& r) { r.unit->status->GripsChanged(true, true); },
+         true, true},
+        {"both reported open", [](ConsoleRig& r) { r.unit->status->GripsChanged(false, false); },
+         false, false},
+    };
+    auto down = [&rig](const char* name) { return rig.Find<TMegaButton>(name)->Down; };
+    for (const Case& c : cases) {
+        c.act(rig);
+        QApplication::processEvents();
+        EXPECT_EQ(down("CONT_UPOFF"), c.upperClosed) << c.what;
+        EXPECT_EQ(down("CONT_UPON"), !c.upperClosed) << c.what;
+        EXPECT_EQ(down("GRIP_UP"), c.upperClosed) << c.what;
+        EXPECT_EQ(down("CONT_DOWNOFF"), c.lowerClosed) << c.what;
+        EXPECT_EQ(down("CONT_DOWNON"), !c.lowerClosed) << c.what;
+        EXPECT_EQ(down("GRIP_DOWN"), c.lowerClosed) << c.what;
+    }
+}
+
 TEST(ManualPanels, BothGripsClosedLockTheJogButtonsUntilOneOpens) {
     ConsoleRig rig;
     Ready(rig);
