@@ -229,6 +229,36 @@ TEST_F(FilePanelsByTouch, ThePrintPanelsFileNameIsTypedOnTheKeyboardAndThePdfGoe
     }
 }
 
+// ENTER on the on-screen keyboard prints as ПЕЧАТЬ does; the keyboard
+// leaves the print panel's buttons in sight.
+TEST_F(FilePanelsByTouch, KeyboardEnterPrintsThePdf) {
+    ChooseMethod("ГОСТ 1497", 0, false);
+    RunTest();
+    rig.window->Command(35);
+    TFKeyBoard* keyboard = rig.window->findChild<TFKeyBoard*>("TFKeyBoard");
+    keyboard->ShowKeyboard(0);
+    std::vector<std::string> covered;
+    QTimer::singleShot(0, [&] {
+        auto* name = rig.Find<QLineEdit>("PrintFile");
+        ASSERT_NE(name, nullptr);
+        if (auto* pdf = rig.Find<TMegaButton>("PrintToPdf"))
+            QTest::mouseClick(pdf, Qt::LeftButton, {}, pdf->rect().center());
+        QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+        ASSERT_TRUE(keyboard->isVisible());
+        for (const char* b : {"PrintOk", "PrintCancel"}) {
+            auto* w = rig.Find<QWidget>(b);
+            if (keyboard->geometry().intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())))
+                covered.push_back(b);
+        }
+        name->setText("p2");
+        auto* enter = keyboard->findChild<TMegaButton*>("C_E");
+        QTest::mouseClick(enter, Qt::LeftButton, {}, enter->rect().center());
+    });
+    rig.Click("PRINT");
+    EXPECT_TRUE(covered.empty()) << covered.front();
+    EXPECT_TRUE(fs::exists(MethodFolder("ГОСТ 1497") + "/p2.pdf"));
+}
+
 // After the calculation every list shows what the method holds, the values
 // the calculation used and wrote (the final gauge length among them), as
 // the saved file holds them.

@@ -278,6 +278,46 @@ TEST_P(LayoutWalk, EveryPanelFitsItsWindow) {
     }
 }
 
+// Every method's input lists read at every size: no caption cut, none in
+// more than two lines, no value cut.
+TEST_P(LayoutWalk, EveryMethodsListsRead) {
+    auto* pages = rig.Find<QStackedWidget>("BaseTab");
+    pages->setCurrentIndex(1);
+    auto* methods = rig.Find<QListWidget>("Mirandex");
+    ASSERT_GT(methods->count(), 1);
+    for (int m = 0; m < methods->count(); ++m) {
+        methods->setCurrentRow(m);
+        rig.Drain();
+        const std::string method = methods->item(m)->text().toStdString();
+        for (const char* name : {"ListPodgotov", "ListStart", "ListFinish"}) {
+            auto* list = rig.Find<QTableWidget>(name);
+            const QFontMetrics fm(list->font());
+            const int room = list->columnWidth(0) - 6;
+            for (int r = 0; r < list->rowCount(); ++r) {
+                const QString caption = list->item(r, 0)->text();
+                const QRect need =
+                    fm.boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, caption);
+                const int lines = need.height() / fm.lineSpacing();
+                EXPECT_TRUE(need.width() <= room && lines <= 2 &&
+                            need.height() <= list->rowHeight(r))
+                    << Size() << " " << method << " " << name << " \"" << caption.toStdString()
+                    << "\" in " << lines << " lines in a column " << list->columnWidth(0)
+                    << " wide";
+                // A long value may wrap, but shows whole.
+                const QString value = list->item(r, 1)->text();
+                const QRect valueNeed = fm.boundingRect(
+                    QRect(0, 0, list->columnWidth(1) - 6, 100000), Qt::TextWordWrap, value);
+                EXPECT_TRUE(valueNeed.width() <= list->columnWidth(1) - 6 &&
+                            valueNeed.height() <= list->rowHeight(r))
+                    << Size() << " " << method << " " << name << " value " << value.toStdString()
+                    << " in a column " << list->columnWidth(1) << " wide";
+            }
+        }
+        rig.window->grab().save(
+            folder + "/" + QString::fromStdString(Size() + "_method" + std::to_string(m)) + ".png");
+    }
+}
+
 // The window covers its screen's free area (no window manager sizes it
 // here); the full-screen button gives it its normal size and back.
 TEST(WindowOnItsScreen, FitsTheScreenAndTheButtonTogglesIt) {

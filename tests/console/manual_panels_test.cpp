@@ -95,6 +95,35 @@ TEST(ManualPanels, TheZoneDecidesThePanelWhichOpensAtItsPlaceAndTogglesShut) {
     }
 }
 
+// At every window size the manual panel opens clear of the readouts of what
+// the crosshead moves, inside the window.
+TEST(ManualPanels, OpenWhereTheReadoutsOfTheMovedChannelStayInSight) {
+    const QSize sizes[] = {{1032, 755}, {1280, 800}, {1390, 755}, {1920, 1080}};
+    for (const QSize& size : sizes) {
+        for (const auto& [zone, name] : {std::pair{68, "PUDIK"}, std::pair{67, "PUDIK_PRESS"}}) {
+            ConsoleRig rig;
+            Ready(rig);
+            rig.window->resize(size);
+            rig.Drain();
+            rig.window->Command(zone);
+            rig.Click("MENU_PUDIK");
+            auto* panel = rig.Find<QWidget>(name);
+            ASSERT_TRUE(panel->isVisible()) << name;
+            const std::string what =
+                std::to_string(size.width()) + "x" + std::to_string(size.height()) + " " + name;
+            EXPECT_TRUE(rig.window->rect().contains(panel->geometry())) << what;
+            for (const char* readout : {"Datch", "Datch1"}) {
+                auto* r = rig.Find<QWidget>(readout);
+                ASSERT_TRUE(r->isVisible()) << readout;
+                const QRect at(r->mapTo(rig.window.get(), QPoint(0, 0)), r->size());
+                EXPECT_FALSE(panel->geometry().intersects(at)) << what << " covers " << readout;
+            }
+            SavePicture(rig.window.get(),
+                        "manual_place_" + std::to_string(size.width()) + "_" + name + ".png");
+        }
+    }
+}
+
 TEST(ManualPanels, ButtonsSendTheirCodes) {
     struct Case {
         const char* button;
