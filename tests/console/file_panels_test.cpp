@@ -253,6 +253,11 @@ TEST_F(FilePanelsByTouch, KeyboardEnterPrintsThePdf) {
         name->setText("p2");
         auto* enter = keyboard->findChild<TMegaButton*>("C_E");
         QTest::mouseClick(enter, Qt::LeftButton, {}, enter->rect().center());
+        // A panel that took no notice is closed, so the test goes on.
+        QTimer::singleShot(0, [&] {
+            if (auto* cancel = rig.window->findChild<TMegaButton*>("PrintCancel"))
+                QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+        });
     });
     rig.Click("PRINT");
     EXPECT_TRUE(covered.empty()) << covered.front();
