@@ -1,6 +1,7 @@
 #include "keyboard_place.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <tuple>
 
 namespace keys {
@@ -66,6 +67,16 @@ QPoint KeyboardSpot(const QRect& area, const QSize& keyboard, const Clearance& c
         }
     }
     return best;
+}
+
+std::optional<int> PanelTopBesideKeyboard(const QRect& area, int keyboardHeight,
+                                          const QRect& panel) {
+    if (panel.height() + keyboardHeight > area.height()) return std::nullopt;
+    // The keyboard under the panel, or over it.
+    const int under =
+        std::min(panel.y(), area.y() + area.height() - keyboardHeight - panel.height());
+    const int over = std::max(panel.y(), area.y() + keyboardHeight);
+    return std::abs(under - panel.y()) <= std::abs(over - panel.y()) ? under : over;
 }
 
 }  // namespace keys

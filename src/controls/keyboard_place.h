@@ -27,4 +27,11 @@ struct Clearance {
 QPoint KeyboardSpot(const QRect& area, const QSize& keyboard, const Clearance& clear,
                     const std::optional<QPoint>& current = std::nullopt);
 
+// Where a floating panel moves (its new top, global coordinates) when no
+// place of the keyboard leaves its field and buttons clear: up or down as
+// little as makes room for the keyboard under or over it in the area; none
+// when the two are taller than the area.
+std::optional<int> PanelTopBesideKeyboard(const QRect& area, int keyboardHeight,
+                                          const QRect& panel);
+
 }  // namespace keys

@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QStackedWidget>
 #include <QTransform>
 
 #include <algorithm>
@@ -239,7 +241,7 @@ void TFKeyBoard::ShowKeyboard(int mode) {
     move_->setVisible(!bare);
     if (QWidget* active = QApplication::activeWindow(); active != this) previous_ = active;
     if (target_ != nullptr) {
-        move(keys::KeyboardSpot(WindowRect(), size(), Clearance()));
+        move(Spot(std::nullopt));
         Watch(target_->window()->focusWidget());
     }
     show();
@@ -262,6 +264,14 @@ QRect OnScreen(const QWidget* w) {
     return {w->mapToGlobal(QPoint(0, 0)), w->size()};
 }
 
+// A panel over a screen, placed by no layout (not a page, not a window).
+bool Floating(const QWidget* panel) {
+    const QWidget* parent = panel->parentWidget();
+    if (panel->isWindow() || parent == nullptr || qobject_cast<const QStackedWidget*>(parent))
+        return false;
+    return parent->layout() == nullptr || parent->layout()->indexOf(panel) < 0;
+}
+
 }  // namespace
 
 void TFKeyBoard::ServePanel(QWidget* panel) {
@@ -276,12 +286,17 @@ QWidget* TFKeyBoard::Focused() const {
     return target_->window()->focusWidget();
 }
 
-keys::Clearance TFKeyBoard::Clearance() const {
-    keys::Clearance clear{EditedRect(), {}, {}};
-    const QWidget* panel = Focused();
+QWidget* TFKeyBoard::ServedPanel() const {
+    QWidget* panel = Focused();
     while (panel != nullptr && !Served(panel))
         panel = panel->isWindow() ? nullptr : panel->parentWidget();
-    if (panel == nullptr || !panel->isVisible()) return clear;
+    return panel != nullptr && panel->isVisible() ? panel : nullptr;
+}
+
+keys::Clearance TFKeyBoard::Clearance() const {
+    keys::Clearance clear{EditedRect(), {}, {}};
+    const QWidget* panel = ServedPanel();
+    if (panel == nullptr) return clear;
     clear.panel = OnScreen(panel);
     for (const QWidget* b : panel->findChildren<QWidget*>()) {
         if ((qobject_cast<const TMegaButton*>(b) != nullptr ||
@@ -314,9 +329,26 @@ QRect TFKeyBoard::EditedRect() const {
     return r;
 }
 
+QPoint TFKeyBoard::Spot(const std::optional<QPoint>& current) {
+    const QRect area = WindowRect();
+    keys::Clearance clear = Clearance();
+    QPoint at = keys::KeyboardSpot(area, size(), clear, current);
+    const QRect k(at, size());
+    bool covers = k.intersects(clear.edited);
+    for (const QRect& b : clear.buttons)
+        covers = covers || k.intersects(b);
+    // No room beside a floating panel: the panel makes it.
+    QWidget* panel = ServedPanel();
+    if (!covers || panel == nullptr || !Floating(panel)) return at;
+    const std::optional<int> top = keys::PanelTopBesideKeyboard(area, height(), clear.panel);
+    if (!top) return at;
+    panel->move(panel->x(), panel->y() + *top - clear.panel.y());
+    return keys::KeyboardSpot(area, size(), Clearance(), current);
+}
+
 void TFKeyBoard::KeepClear() {
     if (!isVisible() || target_ == nullptr) return;
-    const QPoint at = keys::KeyboardSpot(WindowRect(), size(), Clearance(), pos());
+    const QPoint at = Spot(pos());
     if (at != pos()) move(at);
 }
 

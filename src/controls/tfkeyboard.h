@@ -87,6 +87,11 @@ private:
     // The control being typed in: the target window's, or that of a served
     // window of its own while it has the focus.
     QWidget* Focused() const;
+    // The served panel the edited control lies on, if any.
+    QWidget* ServedPanel() const;
+    // Where the keyboard goes now; a floating panel with no room beside it
+    // is moved to make some.
+    QPoint Spot(const std::optional<QPoint>& current);
     // Follows the focus: a list's current row may move under the keyboard.
     void Watch(QWidget* focused);
 

@@ -188,6 +188,21 @@ TEST_P(KeyboardOverPanels, NeverCoversTheFieldNorThePanelsButtons) {
     keyboard->hide();
     pages->setCurrentIndex(0);
 
+    // The compression manual panel's set-point, and the hold panel it opens.
+    rig.window->Command(67);
+    rig.Click("MENU_PUDIK");
+    auto* setPoint = rig.Find<QLineEdit>("MaskEdit1");
+    ASSERT_TRUE(setPoint->isVisible());
+    Tap(setPoint);
+    Check("compression_panel", {setPoint, OnScreen(setPoint), rig.Find<QWidget>("PUDIK_PRESS")});
+    rig.Click("PressHold");
+    auto* hold = rig.Find<QLineEdit>("MaskEdit5");
+    ASSERT_TRUE(hold->isVisible());
+    Tap(hold);
+    Check("hold_panel", {hold, OnScreen(hold), rig.Find<QWidget>("Panel19")});
+    rig.Click("MegaButton59");
+    keyboard->hide();
+
     // The extensometer window: its base and start position typed.
     rig.Click("EXTENS_OPEN");
     auto* extens = ConsoleRig::TopLevel<TExtens>("TExtens");

@@ -390,7 +390,22 @@ TEST(KeyboardSpot, ClearOfTheFieldAndTheButtonsOfEveryPanelAtEverySize) {
             for (const QRect& b : p.buttons)
                 clear.buttons.push_back(grown(b, at));
             for (const QSize& k : keyboards) {
-                const QRect placed(keys::KeyboardSpot(window, k, clear), k);
+                QRect placed(keys::KeyboardSpot(window, k, clear), k);
+                bool covers = placed.intersects(clear.edited);
+                for (const QRect& b : clear.buttons)
+                    covers = covers || placed.intersects(b);
+                // No room beside it: the panel moves to make some.
+                if (covers) {
+                    const std::optional<int> top =
+                        keys::PanelTopBesideKeyboard(window, k.height(), clear.panel);
+                    ASSERT_TRUE(top.has_value()) << p.name;
+                    const int dy = *top - clear.panel.y();
+                    clear.edited.translate(0, dy);
+                    clear.panel.translate(0, dy);
+                    for (QRect& b : clear.buttons)
+                        b.translate(0, dy);
+                    placed = QRect(keys::KeyboardSpot(window, k, clear), k);
+                }
                 const std::string what = std::to_string(w.width()) + "x" +
                                          std::to_string(w.height()) + " " + p.name + " " +
                                          std::to_string(k.width());
