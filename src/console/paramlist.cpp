@@ -72,9 +72,24 @@ int TwoLineWidth(const QFontMetrics& fm, const QString& text) {
 }  // namespace
 
 void ParamList::FitColumns() {
-    const int room = viewport()->width();
-    if (fitting_ || room <= 0) return;
+    if (fitting_) {
+        refit_ = true;
+        return;
+    }
     fitting_ = true;
+    // New widths may show or hide the vertical scroll bar, which changes the
+    // room: fitted again, a few times at most.
+    for (int pass = 0; pass < 3; ++pass) {
+        refit_ = false;
+        FitColumnsOnce();
+        if (!refit_) break;
+    }
+    fitting_ = false;
+}
+
+void ParamList::FitColumnsOnce() {
+    const int room = viewport()->width();
+    if (room <= 0) return;
     const QFontMetrics fm(font());
     const QFontMetrics head(horizontalHeader()->font());
     auto title = [&](int c) {
@@ -93,15 +108,21 @@ void ParamList::FitColumns() {
             valuesWrapped = std::max(valuesWrapped, word.width() + kCellMargin);
         }
     }
+    // No column narrower than the header allows.
+    const int least = horizontalHeader()->minimumSectionSize();
+    values = std::max(values, least);
+    valuesWrapped = std::max(valuesWrapped, least);
     // Where both fit the captions take what the values leave; short of room
     // the captions keep their two lines and the values wrap, as far as the
     // values' longest words allow.
-    const int caption = captions + values <= room
+    const int caption =
+        std::max(least, captions + values <= room
                             ? room - values
-                            : std::max(std::min(captions, room - valuesWrapped), room / 3);
+                            : std::max(std::min(captions, room - valuesWrapped), room / 3));
     if (columnWidth(0) != caption) setColumnWidth(0, caption);
     if (columnWidth(1) != room - caption) setColumnWidth(1, room - caption);
-    fitting_ = false;
+    // Both columns in sight: nothing is left scrolled aside.
+    horizontalScrollBar()->setValue(0);
 }
 
 void ParamList::updateGeometries() {

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -153,6 +154,9 @@ TEST_P(KeyboardOverPanels, NeverCoversTheFieldNorThePanelsButtons) {
         const QRect edited(copy->viewport()->mapToGlobal(QPoint(0, cell.y())),
                            QSize(copy->viewport()->width(), cell.height()));
         Check("zoom", {copy, edited, rig.Find<QWidget>("ZOOMPANEL")});
+        // The row is shown whole: its caption is not scrolled aside.
+        EXPECT_EQ(copy->horizontalScrollBar()->value(), 0) << Size() << " row " << row;
+        EXPECT_LE(copy->columnWidth(0) + copy->columnWidth(1), copy->viewport()->width());
     }
     rig.Click("ZoomClose");
 

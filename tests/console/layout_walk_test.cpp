@@ -292,6 +292,8 @@ TEST_P(LayoutWalk, EveryMethodsListsRead) {
         for (const char* name : {"ListPodgotov", "ListStart", "ListFinish"}) {
             auto* list = rig.Find<QTableWidget>(name);
             const QFontMetrics fm(list->font());
+            EXPECT_LE(list->columnWidth(0) + list->columnWidth(1), list->viewport()->width())
+                << Size() << " " << method << " " << name;
             const int room = list->columnWidth(0) - 6;
             for (int r = 0; r < list->rowCount(); ++r) {
                 const QString caption = list->item(r, 0)->text();
