@@ -18,6 +18,7 @@
 
 #include "console/look.h"
 #include "controls/megabutton.h"
+#include "controls/tfkeyboard.h"
 #include "engine/cwork.h"
 #include "model/ckanal.h"
 #include "model/numtext.h"
@@ -38,6 +39,8 @@ namespace console {
 CalibrationPage::CalibrationPage(station::StationSettings& settings, QWidget* parent)
     : QFrame(parent), settings_(settings) {
     StylePanel(this, "CalibPage");
+    // The keyboard leaves its buttons clear.
+    TFKeyBoard::ServePanel(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 8, 12, 8);
 

@@ -15,12 +15,14 @@
 #include <cmath>
 #include <system_error>
 
+#include "console/keyboard_offer.h"
 #include "console/look.h"
 #include "console/tfbase.h"
 #include "console/work_control_bar.h"
 #include "console/work_screen.h"
 #include "controls/canvas.h"
 #include "controls/megabutton.h"
+#include "controls/tfkeyboard.h"
 #include "link/qlm_comex.h"
 #include "model/numtext.h"
 #include "platform/serialport.h"
@@ -294,6 +296,10 @@ void TFBase::BuildExtensWindow() {
     // its controls keep their names apart from the main window's.
     Extens = std::make_unique<TExtens>(*ExtensLink);
     connect(this, &TFBase::programEnded, Extens.get(), &QWidget::close);
+    // Its base and start position are typed on the on-screen keyboard.
+    TFKeyBoard::ServePanel(Extens.get());
+    for (QLineEdit* field : {Extens->Edit1, Extens->Edit2})
+        new console::TapIntoField(field, [this] { keyboard_->Show(); });
 
     // Opened from the work screen's control bar.
     connect(&workScreen_->ControlBar(), &console::WorkControlBar::extensRequested, this, [this] {

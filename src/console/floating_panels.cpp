@@ -3,10 +3,13 @@
 #include <QWidget>
 
 #include "console/geometry.h"
+#include "controls/tfkeyboard.h"
 
 namespace console {
 
 void FloatingPanels::Add(QWidget* panel, std::function<void()> close) {
+    // The keyboard leaves its buttons clear.
+    TFKeyBoard::ServePanel(panel);
     panels_.push_back({panel, std::move(close)});
 }
 

@@ -35,6 +35,39 @@ Size EdgeResized(Size atPress, Point cursorAtPress, Point cursorNow, Size minimu
             std::max(minimum.h, atPress.h + cursorNow.y - cursorAtPress.y)};
 }
 
+Point PanelClearOf(Point preferred, Size panel, Size window, const std::vector<Rect>& keep) {
+    auto clampIn = [&](Point p) {
+        return Point{std::clamp(p.x, 0, std::max(0, window.w - panel.w)),
+                     std::clamp(p.y, 0, std::max(0, window.h - panel.h))};
+    };
+    auto covered = [&](Point p) {
+        long long area = 0;
+        for (const Rect& r : keep) {
+            const int w = std::min(p.x + panel.w, r.x + r.w) - std::max(p.x, r.x);
+            const int h = std::min(p.y + panel.h, r.y + r.h) - std::max(p.y, r.y);
+            if (w > 0 && h > 0) area += 1LL * w * h;
+        }
+        return area;
+    };
+    auto travel = [&](Point p) {
+        return std::abs(p.x - preferred.x) + std::abs(p.y - preferred.y);
+    };
+    std::vector<Point> tries{clampIn(preferred)};
+    for (const Rect& r : keep) {
+        tries.push_back(clampIn({r.x - panel.w, preferred.y}));
+        tries.push_back(clampIn({r.x + r.w, preferred.y}));
+        tries.push_back(clampIn({preferred.x, r.y - panel.h}));
+        tries.push_back(clampIn({preferred.x, r.y + r.h}));
+    }
+    Point best = tries.front();
+    for (const Point& p : tries) {
+        const long long c = covered(p);
+        const long long b = covered(best);
+        if (c < b || (c == b && travel(p) < travel(best))) best = p;
+    }
+    return best;
+}
+
 std::string TestTimeText(double seconds) {
     // NaN and huge values must not reach the integer conversion.
     if (!(seconds > 0.0)) return SecToStr(0, ":");

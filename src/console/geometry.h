@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Placement and text rules of the main window, without widgets.
 namespace console {
@@ -46,6 +47,12 @@ Point DraggedOrigin(Point originAtPress, Point cursorAtPress, Point cursorNow);
 // never below the window's minimum; a maximised window keeps its size.
 Size EdgeResized(Size atPress, Point cursorAtPress, Point cursorNow, Size minimum, bool maximised,
                  Size current);
+
+// A floating panel where it leaves the given rectangles (readouts the
+// operator watches) in sight: at `preferred` when that covers none, else
+// moved beside, above or below them as little as it takes, inside the
+// window; with no such place, where it covers least of them.
+Point PanelClearOf(Point preferred, Size panel, Size window, const std::vector<Rect>& keep);
 
 // The test time as the time readout shows it: whole seconds as
 // hours:minutes:seconds ("01:02:05"); negative times show as zero.

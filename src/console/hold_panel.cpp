@@ -62,8 +62,11 @@ HoldPanel::HoldPanel(QWidget* parent) : QFrame(parent) {
     };
     MegaButton60->OnClick = [this](TMegaButton*) { emit applyRequested(); };
     // Numbers are typed on the on-screen keyboard.
-    for (QLineEdit* e : {MaskEdit3, MaskEdit4, MaskEdit5, MaskEdit6, MaskEdit7})
+    for (QLineEdit* e : {MaskEdit3, MaskEdit4, MaskEdit5, MaskEdit6, MaskEdit7}) {
         new TapIntoField(e, [this] { emit keyboardRequested(); });
+        // ENTER applies, as ПРИМЕНИТЬ does.
+        connect(e, &QLineEdit::returnPressed, this, [this] { emit applyRequested(); });
+    }
 }
 
 HoldFields HoldPanel::Fields() const {

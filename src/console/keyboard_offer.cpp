@@ -55,12 +55,13 @@ void KeyboardOffer::ShowUnderZoom(int panelTop) {
     if (!work || work->Config().iVK == 0) return;
     ShowIn(3);
     const QPoint origin = window_.mapToGlobal(QPoint(0, 0));
-    QRect screenArea;
-    if (QScreen* s = window_.screen()) screenArea = s->availableGeometry();
+    // Kept on the window, which lies on its screen: a keyboard hanging off
+    // its edge hides keys.
+    QRect area(origin, window_.size());
+    if (QScreen* s = window_.screen()) area = area.intersected(s->availableGeometry());
     const Point at = entry::ZoomKeyboardOrigin({origin.x(), origin.y()}, window_.width(), panelTop,
                                                {keyboard_->width(), keyboard_->height()},
-                                               {screenArea.x(), screenArea.y()},
-                                               {screenArea.width(), screenArea.height()});
+                                               {area.x(), area.y()}, {area.width(), area.height()});
     keyboard_->move(at.x, at.y);
 }
 

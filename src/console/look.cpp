@@ -7,6 +7,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
+#include <QProxyStyle>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -173,6 +175,29 @@ T Base(QWidget* w, const char* key, const T& now) {
     return now;
 }
 
+// Scroll bars of one thickness; one style per thickness, kept by the window.
+class FingerBars final : public QProxyStyle {
+public:
+    explicit FingerBars(int extent) : extent_(extent) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        return metric == PM_ScrollBarExtent ? extent_
+                                            : QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+private:
+    int extent_;
+};
+
+QStyle* FingerBarStyle(QWidget* root, int extent) {
+    const QString name = QStringLiteral("look.bars%1").arg(extent);
+    if (auto* kept = root->findChild<QStyle*>(name, Qt::FindDirectChildrenOnly)) return kept;
+    auto* style = new FingerBars(extent);
+    style->setObjectName(name);
+    style->setParent(root);
+    return style;
+}
+
 bool InsideReadout(const QWidget* w) {
     for (const QWidget* at = w->parentWidget(); at != nullptr; at = at->parentWidget()) {
         if (qobject_cast<const TMegaDatchik*>(at) != nullptr) return true;
@@ -182,10 +207,19 @@ bool InsideReadout(const QWidget* w) {
 
 }  // namespace
 
+int FingerBar(double scale) {
+    return Scaled(30, scale);
+}
+
 void FitControls(QWidget* root, double scale) {
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
+    QStyle* bars = FingerBarStyle(root, FingerBar(scale));
     for (QWidget* w : widgets) {
+        if (auto* bar = qobject_cast<QScrollBar*>(w); bar != nullptr && bar->style() != bars) {
+            bar->setStyle(bars);
+            continue;
+        }
         // Other windows (the keyboard) size themselves; a readout lays out its rows.
         if (w != root && (w->isWindow() || InsideReadout(w))) continue;
         if (w != root) {

@@ -49,7 +49,12 @@ QString Qs(std::string_view text);
 // Grows the controls under `root` and their fonts by `scale` from the sizes
 // they were built with (1 gives those back), and widens every drawn button
 // to its caption in the font it draws with. Floating panels keep their place.
+// Every scroll bar is as thick as a finger needs, FingerBar(scale).
 void FitControls(QWidget* root, double scale);
+
+// The thickness of a scroll bar a finger can drag: 30 pixels in a window of
+// the normal size, grown with the window's scale.
+int FingerBar(double scale);
 
 // Runs an action when the operator taps into a field; focus the window
 // moves itself (a panel closed) is not a tap.

@@ -14,9 +14,10 @@ namespace console {
 ParamList::ParamList(std::vector<std::string>& lines, QWidget* parent)
     : QTableWidget(0, 2, parent), lines_(lines) {
     setHorizontalHeaderLabels({QString::fromUtf8("Параметр"), QString::fromUtf8("Значение")});
-    horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    horizontalHeader()->setMinimumSectionSize(80);
+    // The columns are shared out by FitColumns, across the whole width.
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setMinimumSectionSize(40);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalHeader()->setVisible(false);
     // Long captions wrap in a narrow column; a row keeps a finger's height.
     setWordWrap(true);
@@ -38,9 +39,95 @@ void ParamList::changeEvent(QEvent* event) {
     // A grown font widens the values and heightens the wrapped captions now.
     if (event->type() == QEvent::FontChange) {
         verticalHeader()->setMinimumSectionSize(std::max(30, fontMetrics().height() + 10));
-        resizeColumnToContents(1);
+        FitColumns();
         resizeRowsToContents();
     }
+}
+
+namespace {
+
+// Qt's cell margins and the grid line.
+constexpr int kCellMargin = 8;
+
+// The least width that shows the text in at most two lines.
+int TwoLineWidth(const QFontMetrics& fm, const QString& text) {
+    const int whole = fm.horizontalAdvance(text);
+    auto fits = [&](int w) {
+        const QRect need = fm.boundingRect(QRect(0, 0, w, 100000), Qt::TextWordWrap, text);
+        return need.width() <= w && need.height() <= 2 * fm.lineSpacing();
+    };
+    int lo = 1;
+    int hi = std::max(1, whole);
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (fits(mid)) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
+        }
+    }
+    return hi;
+}
+
+}  // namespace
+
+void ParamList::FitColumns() {
+    if (fitting_) {
+        refit_ = true;
+        return;
+    }
+    fitting_ = true;
+    // New widths may show or hide the vertical scroll bar, which changes the
+    // room: fitted again, a few times at most.
+    for (int pass = 0; pass < 3; ++pass) {
+        refit_ = false;
+        FitColumnsOnce();
+        if (!refit_) break;
+    }
+    fitting_ = false;
+}
+
+void ParamList::FitColumnsOnce() {
+    const int room = viewport()->width();
+    if (room <= 0) return;
+    const QFontMetrics fm(font());
+    const QFontMetrics head(horizontalHeader()->font());
+    auto title = [&](int c) {
+        const QTableWidgetItem* h = horizontalHeaderItem(c);
+        return h != nullptr ? head.horizontalAdvance(h->text()) + 2 * kCellMargin : 0;
+    };
+    int captions = title(0);
+    int values = title(1);
+    int valuesWrapped = title(1);  // each value's longest word
+    for (int r = 0; r < rowCount(); ++r) {
+        if (const QTableWidgetItem* c = item(r, 0))
+            captions = std::max(captions, TwoLineWidth(fm, c->text()) + kCellMargin);
+        if (const QTableWidgetItem* v = item(r, 1)) {
+            values = std::max(values, fm.horizontalAdvance(v->text()) + kCellMargin);
+            const QRect word = fm.boundingRect(QRect(0, 0, 1, 100000), Qt::TextWordWrap, v->text());
+            valuesWrapped = std::max(valuesWrapped, word.width() + kCellMargin);
+        }
+    }
+    // No column narrower than the header allows.
+    const int least = horizontalHeader()->minimumSectionSize();
+    values = std::max(values, least);
+    valuesWrapped = std::max(valuesWrapped, least);
+    // Where both fit the captions take what the values leave; short of room
+    // the captions keep their two lines and the values wrap, as far as the
+    // values' longest words allow.
+    const int caption =
+        std::max(least, captions + values <= room
+                            ? room - values
+                            : std::max(std::min(captions, room - valuesWrapped), room / 3));
+    if (columnWidth(0) != caption) setColumnWidth(0, caption);
+    if (columnWidth(1) != room - caption) setColumnWidth(1, room - caption);
+    // Both columns in sight: nothing is left scrolled aside.
+    horizontalScrollBar()->setValue(0);
+}
+
+void ParamList::updateGeometries() {
+    QTableWidget::updateGeometries();
+    FitColumns();
 }
 
 QSize ParamList::sizeHint() const {
@@ -80,6 +167,7 @@ void ParamList::Reload() {
     }
     SetEditingColour(editing_);
     reloading_ = false;
+    FitColumns();
 }
 
 void ParamList::SetEditingColour(bool editing) {

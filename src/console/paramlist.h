@@ -39,12 +39,20 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void updateGeometries() override;
 
 private:
     void ItemChanged(QTableWidgetItem* item);
+    // The columns share the list's width: every caption in at most two
+    // lines, the values whole where both fit, the captions before the values
+    // where they do not (a long value wraps).
+    void FitColumns();
+    void FitColumnsOnce();
 
     std::vector<std::string>& lines_;
     bool reloading_ = false;
+    bool fitting_ = false;
+    bool refit_ = false;  // the width changed while the columns were fitted
     bool editing_ = false;
     std::string editText_;
     int editRow_ = -1;

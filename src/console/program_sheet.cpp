@@ -22,6 +22,7 @@
 
 #include "console/look.h"
 #include "controls/megabutton.h"
+#include "controls/tfkeyboard.h"
 #include "platform/programfolder.h"
 #include "program/programrunner.h"
 #include "station/program_names.h"
@@ -77,6 +78,8 @@ ProgramSheet::ProgramSheet(QWidget* sheet, QBoxLayout* columns, QLabel* banner,
                            QListWidget* program, const std::string& programFolder)
     : QFrame(sheet), PanelTXT(banner), ListProg(program) {
     StylePanel(this, "PanelProg");
+    // The keyboard leaves its buttons clear.
+    TFKeyBoard::ServePanel(this);
     auto* editor = new QHBoxLayout(this);
     editor->setContentsMargins(4, 4, 4, 4);
     columns->addWidget(this, 5);
@@ -132,8 +135,7 @@ ProgramSheet::ProgramSheet(QWidget* sheet, QBoxLayout* columns, QLabel* banner,
     for (int i = 0; i < ListCmd->count(); ++i)
         widest =
             std::max(widest, ListCmd->fontMetrics().horizontalAdvance(ListCmd->item(i)->text()));
-    ListCmd->setMinimumWidth(widest + 16 + 2 * ListCmd->frameWidth() +
-                             ListCmd->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    ListCmd->setMinimumWidth(widest + 16 + 2 * ListCmd->frameWidth() + FingerBar(1.0));
     composer->addWidget(ListCmd, 1);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName("ComboBox1");

@@ -70,6 +70,8 @@ SavePanel::SavePanel(station::TestFiles& files, QWidget* parent)
             });
     connect(Edit4, &QLineEdit::textChanged, this, [this] { RefreshPath(); });
     new TapIntoField(Edit4, [this] { emit keyboardRequested(); });
+    // ENTER, on either keyboard, saves as СОХРАНИТЬ does.
+    connect(Edit4, &QLineEdit::returnPressed, this, [this] { SAVE_DIALOG->OnClick(SAVE_DIALOG); });
     SAVE_DIALOG->OnClick = [this](TMegaButton*) {
         if (!TakeName()) return;
         testFiles_.Save(Edit5->text().toStdString(), Edit4->text().toStdString(), false);

@@ -79,8 +79,9 @@ TensionManualPanel::TensionManualPanel(QWidget* parent) : QFrame(parent) {
 }
 
 void TensionManualPanel::ShowGrip(bool upper, bool closed) {
-    SetButtonDown(upper ? CONT_UPON : CONT_DOWNON, closed);
-    SetButtonDown(upper ? CONT_UPOFF : CONT_DOWNOFF, !closed);
+    // One state per grip: ЗАКРЫТЬ lit while closed, ОТКРЫТЬ while open.
+    SetButtonDown(upper ? CONT_UPOFF : CONT_DOWNOFF, closed);
+    SetButtonDown(upper ? CONT_UPON : CONT_DOWNON, !closed);
     SetButtonDown(upper ? GRIP_UP : GRIP_DOWN, closed);
 }
 

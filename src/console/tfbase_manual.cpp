@@ -6,8 +6,10 @@
 #include <QFrame>
 
 #include <functional>
+#include <vector>
 
 #include "console/compression_panel.h"
+#include "console/geometry.h"
 #include "console/hold_panel.h"
 #include "console/hydraulic_panel.h"
 #include "console/keyboard_offer.h"
@@ -66,11 +68,24 @@ void TFBase::BuildManualPanels() {
 
     // The menus that open these panels are built with their screens.
     auto manualPanelClick = [this, &manual] {
-        tensionPanel_->move(kManualLeft, kManualTop);
-        compressionPanel_->move(kManualLeft, kManualTop);
         const std::optional<station::ManualPanelChoice> choice = manual.PanelForZone();
         if (!choice) return;
         QFrame* panel = choice->zone == 0 ? static_cast<QFrame*>(tensionPanel_) : compressionPanel_;
+        // The readouts of what the crosshead moves stay in sight.
+        std::vector<console::Rect> readouts;
+        for (const char* name : {"Datch", "Datch1", "Datch2"}) {
+            const QWidget* r = findChild<QWidget*>(name);
+            if (r == nullptr || r->isHidden()) continue;
+            const QPoint at = r->mapTo(this, QPoint(0, 0));
+            readouts.push_back({at.x(), at.y(), r->width(), r->height()});
+        }
+        for (QFrame* p :
+             {static_cast<QFrame*>(tensionPanel_), static_cast<QFrame*>(compressionPanel_)}) {
+            const console::Point at =
+                console::PanelClearOf({kManualLeft, kManualTop}, {p->width(), p->height()},
+                                      {width(), height()}, readouts);
+            p->move(at.x, at.y);
+        }
         compressionPanel_->ShowSetPoint(4, choice->setPoint);
         compressionPanel_->ClearRefusal();
         panels_.Toggle(panel);

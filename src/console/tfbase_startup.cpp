@@ -2,6 +2,7 @@
 // it, the command-line test file, the display refresh's timer, and the ways
 // out: the window's side shut down, and closed once the program has ended.
 
+#include <QEvent>
 #include <QTimer>
 
 #include "console/compression_panel.h"
@@ -19,6 +20,27 @@
 #include "station/station_program.h"
 #include "station/station_verification.h"
 
+namespace {
+
+// Sees the first paint of a widget.
+class PaintSeen final : public QObject {
+public:
+    explicit PaintSeen(QWidget* watched) : QObject(watched) { watched->installEventFilter(this); }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint) seen = true;
+        return false;
+    }
+};
+
+// How long a shown window that is not painted (covered, minimised) holds
+// the start-up back: 200 turns of the 5 ms timer.
+constexpr int kPaintWaits = 200;
+
+}  // namespace
+
 void TFBase::WireStartUp() {
     using S = station::StationController;
     S* s = station_.get();
@@ -31,7 +53,19 @@ void TFBase::WireStartUp() {
     };
     InitTimer = make("InitTimer", 5, true);
     Timer1 = make("Timer1", 10, false);
-    connect(InitTimer, &QTimer::timeout, this, [this] {
+    // The unit search holds the event loop while it probes the ports: the
+    // window shows "Инициализация устройств..." first.
+    QWidget* startText = findChild<QWidget*>("MesText");
+    auto* painted = startText != nullptr ? new PaintSeen(startText) : nullptr;
+    connect(InitTimer, &QTimer::timeout, this, [this, painted, waits = 0]() mutable {
+        if (painted != nullptr && !painted->seen && isVisible() && ++waits < kPaintWaits) {
+            InitTimer->start();
+            return;
+        }
+        if (painted != nullptr) {
+            painted->deleteLater();
+            painted = nullptr;
+        }
         InitTimer->stop();
         Command(244);
         if (!deps_.commandLineFile.empty())

@@ -1,6 +1,7 @@
 #include "printpanel.h"
 
 #include "megabutton.h"
+#include "tfkeyboard.h"
 
 #include <QDir>
 #include <QEvent>
@@ -104,6 +105,8 @@ TPrintPanel::TPrintPanel(QWidget* window, const QStringList& printers, const QSt
     const double s = Scale(window);
 
     auto* frame = new QFrame(this);
+    // The on-screen keyboard leaves its buttons clear.
+    TFKeyBoard::ServePanel(frame);
     panel_ = frame;
     frame->setObjectName(QStringLiteral("PrintPanel"));
     frame->setFrameShape(QFrame::Panel);
@@ -210,6 +213,8 @@ TPrintPanel::TPrintPanel(QWidget* window, const QStringList& printers, const QSt
         if (!noName) answer_ = 1;
     };
     cancel->OnClick = [this](TMegaButton*) { answer_ = 0; };
+    // ENTER in the file name prints, as ПЕЧАТЬ does.
+    connect(file_, &QLineEdit::returnPressed, ok, [ok] { ok->OnClick(ok); });
     answers->addWidget(ok);
     answers->addSpacing(Px(30, s));
     answers->addWidget(cancel);

@@ -2,13 +2,16 @@
 
 #include "megabutton.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QStackedWidget>
 #include <QTransform>
 
 #include <algorithm>
@@ -133,6 +136,8 @@ TFKeyBoard::TFKeyBoard(QWidget* parent)
     BuildKeys();
     ENGRUSClick(engRus_);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        // Where the activation goes back to should a key press take it.
+        if (now != nullptr && now->window() != this) previous_ = now->window();
         if (!isVisible()) return;
         Watch(now);
         KeepClear();
@@ -236,7 +241,7 @@ void TFKeyBoard::ShowKeyboard(int mode) {
     move_->setVisible(!bare);
     if (QWidget* active = QApplication::activeWindow(); active != this) previous_ = active;
     if (target_ != nullptr) {
-        move(Place(WindowRect(), size(), EditedRect()));
+        move(Spot(std::nullopt));
         Watch(target_->window()->focusWidget());
     }
     show();
@@ -244,15 +249,62 @@ void TFKeyBoard::ShowKeyboard(int mode) {
 
 QPoint TFKeyBoard::Place(const QRect& window, const QSize& keyboard, const QRect& edited,
                          const std::optional<QPoint>& current) {
-    auto covered = [&](const QPoint& at) {
-        const QRect overlap = QRect(at, keyboard).intersected(edited);
-        return overlap.isEmpty() ? 0LL : 1LL * overlap.width() * overlap.height();
-    };
-    if (current && covered(*current) == 0) return *current;
-    const int x = window.x() + std::max(0, (window.width() - keyboard.width()) / 2);
-    const QPoint bottom(x, std::max(window.y(), window.y() + window.height() - keyboard.height()));
-    const QPoint top(x, window.y());
-    return covered(top) < covered(bottom) ? top : bottom;
+    return keys::KeyboardSpot(window, keyboard, {edited, {}, {}}, current);
+}
+
+namespace {
+
+constexpr char kServedPanel[] = "keyboardServes";
+
+bool Served(const QWidget* w) {
+    return w != nullptr && w->property(kServedPanel).toBool();
+}
+
+QRect OnScreen(const QWidget* w) {
+    return {w->mapToGlobal(QPoint(0, 0)), w->size()};
+}
+
+// A panel over a screen, placed by no layout (not a page, not a window).
+bool Floating(const QWidget* panel) {
+    const QWidget* parent = panel->parentWidget();
+    if (panel->isWindow() || parent == nullptr || qobject_cast<const QStackedWidget*>(parent))
+        return false;
+    return parent->layout() == nullptr || parent->layout()->indexOf(panel) < 0;
+}
+
+}  // namespace
+
+void TFKeyBoard::ServePanel(QWidget* panel) {
+    panel->setProperty(kServedPanel, true);
+}
+
+QWidget* TFKeyBoard::Focused() const {
+    if (target_ == nullptr) return nullptr;
+    QWidget* focused = QApplication::focusWidget();
+    if (focused != nullptr && focused->window() != this && Served(focused->window()))
+        return focused;
+    return target_->window()->focusWidget();
+}
+
+QWidget* TFKeyBoard::ServedPanel() const {
+    QWidget* panel = Focused();
+    while (panel != nullptr && !Served(panel))
+        panel = panel->isWindow() ? nullptr : panel->parentWidget();
+    return panel != nullptr && panel->isVisible() ? panel : nullptr;
+}
+
+keys::Clearance TFKeyBoard::Clearance() const {
+    keys::Clearance clear{EditedRect(), {}, {}};
+    const QWidget* panel = ServedPanel();
+    if (panel == nullptr) return clear;
+    clear.panel = OnScreen(panel);
+    for (const QWidget* b : panel->findChildren<QWidget*>()) {
+        if ((qobject_cast<const TMegaButton*>(b) != nullptr ||
+             qobject_cast<const QAbstractButton*>(b) != nullptr) &&
+            b->isVisible() && b->window() == panel->window())
+            clear.buttons.push_back(OnScreen(b));
+    }
+    return clear;
 }
 
 QRect TFKeyBoard::WindowRect() const {
@@ -262,8 +314,7 @@ QRect TFKeyBoard::WindowRect() const {
 }
 
 QRect TFKeyBoard::EditedRect() const {
-    if (target_ == nullptr) return {};
-    const QWidget* focused = target_->window()->focusWidget();
+    const QWidget* focused = Focused();
     if (focused == nullptr || !focused->isVisible()) return {};
     QRect r(focused->mapToGlobal(QPoint(0, 0)), focused->size());
     if (const auto* view = qobject_cast<const QAbstractItemView*>(focused)) {
@@ -278,9 +329,26 @@ QRect TFKeyBoard::EditedRect() const {
     return r;
 }
 
+QPoint TFKeyBoard::Spot(const std::optional<QPoint>& current) {
+    const QRect area = WindowRect();
+    keys::Clearance clear = Clearance();
+    QPoint at = keys::KeyboardSpot(area, size(), clear, current);
+    const QRect k(at, size());
+    bool covers = k.intersects(clear.edited);
+    for (const QRect& b : clear.buttons)
+        covers = covers || k.intersects(b);
+    // No room beside a floating panel: the panel makes it.
+    QWidget* panel = ServedPanel();
+    if (!covers || panel == nullptr || !Floating(panel)) return at;
+    const std::optional<int> top = keys::PanelTopBesideKeyboard(area, height(), clear.panel);
+    if (!top) return at;
+    panel->move(panel->x(), panel->y() + *top - clear.panel.y());
+    return keys::KeyboardSpot(area, size(), Clearance(), current);
+}
+
 void TFKeyBoard::KeepClear() {
     if (!isVisible() || target_ == nullptr) return;
-    const QPoint at = Place(WindowRect(), size(), EditedRect(), pos());
+    const QPoint at = Spot(pos());
     if (at != pos()) move(at);
 }
 
@@ -307,6 +375,9 @@ QWidget* TFKeyBoard::Receiver() {
     }
     // As a real key would, the keys go to the target window's focused
     // control, whichever window was active.
+    // A served window of its own (the extensometer's) keeps its keys.
+    if (focused != nullptr && focused->window() != this && Served(focused->window()))
+        return focused;
     QWidget* window = target_->window();
     if (!window->isActiveWindow()) window->activateWindow();
     if (focused != nullptr && focused->window() == window) return focused;
@@ -416,6 +487,7 @@ void TFKeyBoard::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || QApplication::activeWindow() != this) return;
     QWidget* back = target_ != nullptr ? target_->window() : previous_.data();
+    if (Served(previous_) && previous_->isVisible()) back = previous_;
     if (back != nullptr && back != this && back->isVisible()) back->activateWindow();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "keyboard_place.h"
 #include "keylayout.h"
 
 #include <QMetaObject>
@@ -52,10 +53,16 @@ public:
     // covers nothing.
     static QPoint Place(const QRect& window, const QSize& keyboard, const QRect& edited,
                         const std::optional<QPoint>& current = std::nullopt);
+    // A panel (or a window of its own) whose fields the keyboard types
+    // into: it keeps the panel's buttons clear as well as the field.
+    static void ServePanel(QWidget* panel);
     // The target window's focused control in global coordinates; of a list
     // or table, the row being edited.
     QRect EditedRect() const;
-    // Moves a shown keyboard off the edited control, if it covers it.
+    // The edited control, and the buttons and body of the panel it lies on.
+    keys::Clearance Clearance() const;
+    // Moves a shown keyboard off the edited control or its panel's buttons,
+    // if it covers them.
     void KeepClear();
 
 protected:
@@ -77,6 +84,14 @@ private:
     void ReleaseModifiers(QWidget* to);
     void ToggleModifier(QWidget* to, TMegaButton* button, int key);
     QRect WindowRect() const;
+    // The control being typed in: the target window's, or that of a served
+    // window of its own while it has the focus.
+    QWidget* Focused() const;
+    // The served panel the edited control lies on, if any.
+    QWidget* ServedPanel() const;
+    // Where the keyboard goes now; a floating panel with no room beside it
+    // is moved to make some.
+    QPoint Spot(const std::optional<QPoint>& current);
     // Follows the focus: a list's current row may move under the keyboard.
     void Watch(QWidget* focused);
 

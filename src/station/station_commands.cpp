@@ -111,6 +111,11 @@ void StationController::Command(int code) {
     // The calculation wrote its results into the method's lists; the scan of
     // condition lines ends with it.
     if (code == 48) {
+        // It also writes values of the input lists (the final gauge length).
+        if (work_) {
+            for (int group : {0, 1, 2})
+                work_->Methods().RefreshList(group);
+        }
         emit resultsComputed();
         program_->StopConditionScan();
         ShowCalculationRefusal();

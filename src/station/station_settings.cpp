@@ -118,6 +118,8 @@ void StationSettings::EnterPassword(const std::string& typed) {
         return;
     }
     station_.Command(18);
+    // The screen opens on the values the configuration holds now.
+    Refresh();
     emit passwordAccepted();
 }
 

@@ -421,7 +421,9 @@ TEST_F(ZoomPanel, CopiesTheListEditsGoStraightToTheMethodAndXClosesIt) {
     EXPECT_EQ(keyboard->width(), TFKeyBoard::kNarrowWidth);
     EXPECT_TRUE(keyboard->findChild<TMegaButton*>("MegaButton6")->isHidden());
     const QPoint origin = rig.window->mapToGlobal(QPoint(0, 0));
-    const QRect screen = rig.window->screen()->availableGeometry();
+    // On the window: where it lies on its screen.
+    const QRect screen =
+        QRect(origin, rig.window->size()).intersected(rig.window->screen()->availableGeometry());
     const Point at = console::entry::ZoomKeyboardOrigin(
         {origin.x(), origin.y()}, rig.window->width(), panel->y(),
         {keyboard->width(), keyboard->height()}, {screen.x(), screen.y()},

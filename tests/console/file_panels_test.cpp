@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "console/file_places.h"
+#include "console/geometry.h"
 #include "console/paramlist.h"
 #include "console/qt_russian.h"
 #include "console_rig.h"
@@ -230,6 +231,70 @@ TEST_F(FilePanelsByTouch, ThePrintPanelsFileNameIsTypedOnTheKeyboardAndThePdfGoe
     if (const auto text = testsupport::PdfText(QString::fromStdString(pdf), {"-layout"})) {
         EXPECT_NE(text->find("Лист 1"), std::string::npos);
     }
+}
+
+// ENTER on the on-screen keyboard prints as ПЕЧАТЬ does; the keyboard
+// leaves the print panel's buttons in sight.
+TEST_F(FilePanelsByTouch, KeyboardEnterPrintsThePdf) {
+    ChooseMethod("ГОСТ 1497", 0, false);
+    RunTest();
+    rig.window->Command(35);
+    TFKeyBoard* keyboard = rig.window->findChild<TFKeyBoard*>("TFKeyBoard");
+    keyboard->ShowKeyboard(0);
+    std::vector<std::string> covered;
+    QTimer::singleShot(0, [&] {
+        auto* name = rig.Find<QLineEdit>("PrintFile");
+        ASSERT_NE(name, nullptr);
+        if (auto* pdf = rig.Find<TMegaButton>("PrintToPdf"))
+            QTest::mouseClick(pdf, Qt::LeftButton, {}, pdf->rect().center());
+        QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+        ASSERT_TRUE(keyboard->isVisible());
+        for (const char* b : {"PrintOk", "PrintCancel"}) {
+            auto* w = rig.Find<QWidget>(b);
+            if (keyboard->geometry().intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())))
+                covered.push_back(b);
+        }
+        name->setText("p2");
+        auto* enter = keyboard->findChild<TMegaButton*>("C_E");
+        QTest::mouseClick(enter, Qt::LeftButton, {}, enter->rect().center());
+        // A panel that took no notice is closed, so the test goes on.
+        QTimer::singleShot(0, [&] {
+            if (auto* cancel = rig.window->findChild<TMegaButton*>("PrintCancel"))
+                QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+        });
+    });
+    rig.Click("PRINT");
+    EXPECT_TRUE(covered.empty()) << covered.front();
+    EXPECT_TRUE(fs::exists(MethodFolder("ГОСТ 1497") + "/p2.pdf"));
+}
+
+// After the calculation every list shows what the method holds, the values
+// the calculation used and wrote (the final gauge length among them), as
+// the saved file holds them.
+TEST_F(FilePanels, EveryListShowsTheCalculatedValues) {
+    ChooseMethod("ГОСТ 1497", 0, false);
+    RunTest();
+    rig.Drain();
+    const char* names[] = {"ListPodgotov", "ListStart", "ListFinish", "ListResult"};
+    std::vector<std::vector<std::string>> shown;
+    for (const char* name : names) {
+        auto* list = rig.Find<console::ParamList>(name);
+        std::vector<std::string> values;
+        for (int r = 0; r < list->rowCount(); ++r)
+            values.push_back(list->ValueAt(r));
+        shown.push_back(values);
+    }
+    C_Work& work = *rig.window->Work();
+    auto& lines = rig.window->Station().Lists().params;
+    for (int group = 0; group < 4; ++group) {
+        work.Methods().RefreshList(group);
+        ASSERT_EQ(shown[group].size(), lines[group].size()) << names[group];
+        for (size_t r = 0; r < lines[group].size(); ++r)
+            EXPECT_EQ(shown[group][r], console::SplitListLine(lines[group][r]).value)
+                << names[group] << " " << lines[group][r];
+    }
+    const double lk = work.Methods().Current()->GetFloat("fLK");
+    EXPECT_GT(lk, 0.0);
 }
 
 TEST_F(FilePanels, SaveWithAnEmptyNameWritesTheDatedProtocolThatReloadsEqual) {

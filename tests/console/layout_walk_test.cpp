@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -35,6 +36,8 @@
 #include <string>
 #include <vector>
 
+#include "console/geometry.h"
+#include "console/look.h"
 #include "console_rig.h"
 #include "controls/megabutton.h"
 #include "controls/megadatchik.h"
@@ -74,6 +77,7 @@ std::string Rect(const QRect& r) {
 class Walker {
 public:
     std::vector<std::string> problems;
+    int fingerBar = 0;  // the least thickness of a scroll bar shown
 
     void Walk(const QWidget* parent) {
         const std::vector<QWidget*> kids = VisibleChildren(parent);
@@ -91,6 +95,7 @@ public:
             }
         }
         for (QWidget* w : kids) {
+            if (const auto* area = qobject_cast<const QAbstractScrollArea*>(w)) Bars(area);
             Caption(w);
             if (const auto* d = qobject_cast<const TMegaDatchik*>(w)) Readout(d);
             if (qobject_cast<QAbstractScrollArea*>(w) == nullptr) Walk(w);
@@ -98,6 +103,16 @@ public:
     }
 
 private:
+    // A list to scroll has a bar a finger can drag.
+    void Bars(const QAbstractScrollArea* area) {
+        const QScrollBar* v = area->verticalScrollBar();
+        const QScrollBar* h = area->horizontalScrollBar();
+        if (v->isVisible() && v->width() < fingerBar)
+            problems.push_back(Name(area) + " scroll bar " + std::to_string(v->width()) + " wide");
+        if (h->isVisible() && h->height() < fingerBar)
+            problems.push_back(Name(area) + " scroll bar " + std::to_string(h->height()) + " high");
+    }
+
     // The name is drawn left-aligned, the value right-aligned: their labels
     // share the row, their texts must not.
     void Readout(const TMegaDatchik* d) {
@@ -216,6 +231,7 @@ protected:
     void Look(const std::string& view, QWidget* top = nullptr) {
         rig.Drain();
         Walker walker;
+        walker.fingerBar = console::FingerBar(console::UiScale({GetParam().w, GetParam().h}));
         walker.Walk(rig.window.get());
         if (top != nullptr) {
             if (!QRect(rig.window->mapToGlobal(QPoint()), rig.window->size())
@@ -259,6 +275,48 @@ TEST_P(LayoutWalk, EveryPanelFitsItsWindow) {
         testsupport::WalkStacks(panel, view, [this](const std::string& v) { Look(v); });
         panel->hide();
         pages->setCurrentIndex(0);
+    }
+}
+
+// Every method's input lists read at every size: no caption cut, none in
+// more than two lines, no value cut.
+TEST_P(LayoutWalk, EveryMethodsListsRead) {
+    auto* pages = rig.Find<QStackedWidget>("BaseTab");
+    pages->setCurrentIndex(1);
+    auto* methods = rig.Find<QListWidget>("Mirandex");
+    ASSERT_GT(methods->count(), 1);
+    for (int m = 0; m < methods->count(); ++m) {
+        methods->setCurrentRow(m);
+        rig.Drain();
+        const std::string method = methods->item(m)->text().toStdString();
+        for (const char* name : {"ListPodgotov", "ListStart", "ListFinish"}) {
+            auto* list = rig.Find<QTableWidget>(name);
+            const QFontMetrics fm(list->font());
+            EXPECT_LE(list->columnWidth(0) + list->columnWidth(1), list->viewport()->width())
+                << Size() << " " << method << " " << name;
+            const int room = list->columnWidth(0) - 6;
+            for (int r = 0; r < list->rowCount(); ++r) {
+                const QString caption = list->item(r, 0)->text();
+                const QRect need =
+                    fm.boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, caption);
+                const int lines = need.height() / fm.lineSpacing();
+                EXPECT_TRUE(need.width() <= room && lines <= 2 &&
+                            need.height() <= list->rowHeight(r))
+                    << Size() << " " << method << " " << name << " \"" << caption.toStdString()
+                    << "\" in " << lines << " lines in a column " << list->columnWidth(0)
+                    << " wide";
+                // A long value may wrap, but shows whole.
+                const QString value = list->item(r, 1)->text();
+                const QRect valueNeed = fm.boundingRect(
+                    QRect(0, 0, list->columnWidth(1) - 6, 100000), Qt::TextWordWrap, value);
+                EXPECT_TRUE(valueNeed.width() <= list->columnWidth(1) - 6 &&
+                            valueNeed.height() <= list->rowHeight(r))
+                    << Size() << " " << method << " " << name << " value " << value.toStdString()
+                    << " in a column " << list->columnWidth(1) << " wide";
+            }
+        }
+        rig.window->grab().save(
+            folder + "/" + QString::fromStdString(Size() + "_method" + std::to_string(m)) + ".png");
     }
 }
 

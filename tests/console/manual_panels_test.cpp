@@ -97,6 +97,35 @@ TEST(ManualPanels, TheZoneDecidesThePanelWhichOpensAtItsPlaceAndTogglesShut) {
     }
 }
 
+// At every window size the manual panel opens clear of the readouts of what
+// the crosshead moves, inside the window.
+TEST(ManualPanels, OpenWhereTheReadoutsOfTheMovedChannelStayInSight) {
+    const QSize sizes[] = {{1032, 755}, {1280, 800}, {1390, 755}, {1920, 1080}};
+    for (const QSize& size : sizes) {
+        for (const auto& [zone, name] : {std::pair{68, "PUDIK"}, std::pair{67, "PUDIK_PRESS"}}) {
+            ConsoleRig rig;
+            Ready(rig);
+            rig.window->resize(size);
+            rig.Drain();
+            rig.window->Command(zone);
+            rig.Click("MENU_PUDIK");
+            auto* panel = rig.Find<QWidget>(name);
+            ASSERT_TRUE(panel->isVisible()) << name;
+            const std::string what =
+                std::to_string(size.width()) + "x" + std::to_string(size.height()) + " " + name;
+            EXPECT_TRUE(rig.window->rect().contains(panel->geometry())) << what;
+            for (const char* readout : {"Datch", "Datch1"}) {
+                auto* r = rig.Find<QWidget>(readout);
+                ASSERT_TRUE(r->isVisible()) << readout;
+                const QRect at(r->mapTo(rig.window.get(), QPoint(0, 0)), r->size());
+                EXPECT_FALSE(panel->geometry().intersects(at)) << what << " covers " << readout;
+            }
+            SavePicture(rig.window.get(),
+                        "manual_place_" + std::to_string(size.width()) + "_" + name + ".png");
+        }
+    }
+}
+
 TEST(ManualPanels, ButtonsSendTheirCodes) {
     struct Case {
         const char* button;
@@ -133,6 +162,47 @@ TEST(ManualPanels, ButtonsSendTheirCodes) {
         rig.Click(c.button);
         EXPECT_EQ(rig.dispatched, c.codes) << c.button;
         EXPECT_EQ(rig.unit->Names(), c.unit) << c.button;
+    }
+}
+
+// Each grip shows one state on its three buttons, the one commanded or
+// reported: ЗАКРЫТЬ and its toggle lit while closed, ОТКРЫТЬ while open.
+TEST(ManualPanels, EachGripShowsOneState) {
+    ConsoleRig rig;
+    Ready(rig);
+    rig.window->Command(68);
+    rig.Click("MENU_PUDIK");
+    struct Case {
+        const char* what;
+        std::function<void(ConsoleRig&)> act;
+        bool upperClosed;
+        bool lowerClosed;
+    };
+    const Case cases[] = {
+        {"both closed by their buttons",
+         [](ConsoleRig& r) {
+             r.Click("CONT_UPOFF");
+             r.Click("CONT_DOWNOFF");
+         },
+         true, true},
+        {"the upper opened", [](ConsoleRig& r) { r.Click("CONT_UPON"); }, false, true},
+        {"the lower opened", [](ConsoleRig& r) { r.Click("CONT_DOWNON"); }, false, false},
+        {"the upper closed by its toggle", [](ConsoleRig& r) { r.Click("GRIP_UP"); }, true, false},
+        {"both reported closed", [](ConsoleRig& r) { r.unit->status->GripsChanged(true, true); },
+         true, true},
+        {"both reported open", [](ConsoleRig& r) { r.unit->status->GripsChanged(false, false); },
+         false, false},
+    };
+    auto down = [&rig](const char* name) { return rig.Find<TMegaButton>(name)->Down; };
+    for (const Case& c : cases) {
+        c.act(rig);
+        QApplication::processEvents();
+        EXPECT_EQ(down("CONT_UPOFF"), c.upperClosed) << c.what;
+        EXPECT_EQ(down("CONT_UPON"), !c.upperClosed) << c.what;
+        EXPECT_EQ(down("GRIP_UP"), c.upperClosed) << c.what;
+        EXPECT_EQ(down("CONT_DOWNOFF"), c.lowerClosed) << c.what;
+        EXPECT_EQ(down("CONT_DOWNON"), !c.lowerClosed) << c.what;
+        EXPECT_EQ(down("GRIP_DOWN"), c.lowerClosed) << c.what;
     }
 }
 

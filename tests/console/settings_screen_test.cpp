@@ -422,3 +422,27 @@ TEST(SettingsRestart, DisplayPeriodChangedTo500SurvivesARestart) {
 }
 
 }  // namespace
+
+namespace {
+
+// The right password shows the values the configuration holds, before the
+// once-only refresh and without a tap on a cell.
+TEST(SettingsOpened, ShowsTheCurrentValuesAtOnce) {
+    ConsoleRig rig;
+    rig.Setting("7", "Номер протокола", 2);
+    rig.Start();
+    rig.StopPolling();
+    if (!rig.Find<QWidget>("Messager")->isHidden()) rig.Click("Butt_OK");
+    auto* list = rig.Find<console::ParamList>("CUSTOM_LIST");
+    // A test counted since start-up: the number moved on.
+    rig.window->Work()->Config().iNOMPROT = 3;
+    rig.Click("MENU_CUSTOM");
+    rig.Find<QLineEdit>("ParolEdit")->setText("");
+    rig.Click("PASSWORD_OK");
+    ASSERT_EQ(rig.Find<QStackedWidget>("BaseTab")->currentIndex(), 2);
+    EXPECT_EQ(list->ValueAt(RowOf(*list, "Номер протокола")), "3");
+    EXPECT_EQ(list->ValueAt(RowOf(*list, kPeriod)),
+              std::to_string(rig.window->Work()->Config().iCHANCOUNT));
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // message, set-up mode, and a saved test named on the command line.
 
 #include <QDir>
+#include <QLabel>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,46 @@ TEST(StartUp, FromAnotherFolderWithoutIniOrUnitEndsInSetUpMode) {
     EXPECT_EQ(rig.window->windowTitle().toStdString(), "Ворталинец");
     EXPECT_GE(rig.window->minimumWidth(), 1032);
     EXPECT_GE(rig.window->minimumHeight(), 755);
+}
+
+// The window shows "Инициализация устройств..." before the unit search, which
+// holds the event loop while it probes the ports, begins.
+TEST(StartUp, TheStartMessageIsOnTheScreenBeforeTheUnitSearch) {
+    testsupport::TempFolder folder;
+    testsupport::FakeClock clock;
+    testsupport::ScriptedRandom random;
+    testsupport::RecordingSink messages;
+    int paints = 0;
+    int paintsBeforeSearch = -1;
+    std::string textAtSearch;
+    QLabel* text = nullptr;
+    console::ConsoleDeps deps;
+    deps.programFolder = folder.path();
+    deps.clock = &clock;
+    deps.random = &random;
+    deps.messages = &messages;
+    deps.makeUnit = [&](const console::UnitWiring&) {
+        paintsBeforeSearch = paints;
+        if (text != nullptr) textAtSearch = text->text().toStdString();
+        return std::unique_ptr<C_Connect>(std::make_unique<testsupport::FakeUnit>(true, false));
+    };
+    TFBase window(std::move(deps));
+    text = window.findChild<QLabel*>("MesText");
+    ASSERT_NE(text, nullptr);
+    struct PaintCount : QObject {
+        int& n;
+        explicit PaintCount(int& count) : n(count) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++n;
+            return false;
+        }
+    } count(paints);
+    text->installEventFilter(&count);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Started(); }, 5000));
+    text->removeEventFilter(&count);
+    EXPECT_GT(paintsBeforeSearch, 0);
+    EXPECT_EQ(textAtSearch, "Инициализация устройств...");
 }
 
 TEST(StartUp, DemonstrationMessageOnlyWhenNoUnitAnswered) {

@@ -10,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "controls/keyboard_place.h"
 #include "controls/keylayout.h"
 #include "controls/megabutton.h"
 #include "support/test_output.h"
@@ -331,6 +334,88 @@ TEST(TFKeyBoardPlace, ClearOfTheEditedRow) {
         EXPECT_EQ(TFKeyBoard::Place(window, keyboard, c.edited, c.current), c.expected) << c.what;
     // Wider than the window: at its left edge; taller: at its top.
     EXPECT_EQ(TFKeyBoard::Place({0, 0, 900, 200}, keyboard, {}), QPoint(0, 0));
+}
+
+// A floating panel as the window lays it out at its normal size: where it
+// lies, its field, its buttons (panel coordinates).
+struct PanelShape {
+    const char* name;
+    QSize size;
+    bool nearBottom;  // just above the control bar, else centred
+    QRect field;
+    std::vector<QRect> buttons;
+};
+
+// Every panel at every window size, the keyboard wide or narrow: it covers
+// neither the field nor a button and lies in the window.
+TEST(KeyboardSpot, ClearOfTheFieldAndTheButtonsOfEveryPanelAtEverySize) {
+    const PanelShape panels[] = {
+        {"save",
+         {780, 640},
+         false,
+         {80, 478, 690, 40},
+         {{8, 575, 200, 60}, {214, 575, 300, 60}, {520, 575, 160, 60}}},
+        {"numeric entry", {420, 150}, true, {10, 50, 300, 40}, {{320, 50, 90, 40}}},
+        {"password", {500, 200}, false, {20, 70, 300, 40}, {{330, 70, 70, 40}, {410, 70, 80, 40}}},
+        {"zoom, last row", {896, 316}, false, {6, 255, 884, 38}, {{826, 10, 60, 43}}},
+        {"zoom, first row", {896, 316}, false, {6, 95, 884, 38}, {{826, 10, 60, 43}}},
+        {"extensometer",
+         {837, 287},
+         false,
+         {400, 120, 130, 30},
+         {{680, 40, 140, 44},
+          {680, 90, 140, 44},
+          {680, 140, 140, 44},
+          {680, 190, 140, 44},
+          {370, 190, 150, 40},
+          {525, 190, 150, 40}}},
+    };
+    const QSize windows[] = {{1032, 755}, {1280, 800}, {1366, 768}, {1920, 1080}};
+    const QSize keyboards[] = {{992, 242}, {910, 242}};
+    for (const QSize& w : windows) {
+        // Panels grow with the window as its controls do.
+        const double scale = std::clamp(
+            std::floor(std::min(w.width() / 1390.0, w.height() / 755.0) * 20.0) / 20.0, 1.0, 2.0);
+        auto grown = [scale](const QRect& r, QPoint at) {
+            return QRect(at + QPoint(int(r.x() * scale), int(r.y() * scale)),
+                         QSize(int(r.width() * scale), int(r.height() * scale)));
+        };
+        const QRect window(QPoint(0, 0), w);
+        for (const PanelShape& p : panels) {
+            const QSize size(int(p.size.width() * scale), int(p.size.height() * scale));
+            const QPoint at((w.width() - size.width()) / 2,
+                            p.nearBottom ? w.height() - 150 - 30 - size.height()
+                                         : (w.height() - size.height()) / 2);
+            keys::Clearance clear{grown(p.field, at), {}, QRect(at, size)};
+            for (const QRect& b : p.buttons)
+                clear.buttons.push_back(grown(b, at));
+            for (const QSize& k : keyboards) {
+                QRect placed(keys::KeyboardSpot(window, k, clear), k);
+                bool covers = placed.intersects(clear.edited);
+                for (const QRect& b : clear.buttons)
+                    covers = covers || placed.intersects(b);
+                // No room beside it: the panel moves to make some.
+                if (covers) {
+                    const std::optional<int> top =
+                        keys::PanelTopBesideKeyboard(window, k.height(), clear.panel);
+                    ASSERT_TRUE(top.has_value()) << p.name;
+                    const int dy = *top - clear.panel.y();
+                    clear.edited.translate(0, dy);
+                    clear.panel.translate(0, dy);
+                    for (QRect& b : clear.buttons)
+                        b.translate(0, dy);
+                    placed = QRect(keys::KeyboardSpot(window, k, clear), k);
+                }
+                const std::string what = std::to_string(w.width()) + "x" +
+                                         std::to_string(w.height()) + " " + p.name + " " +
+                                         std::to_string(k.width());
+                EXPECT_TRUE(window.contains(placed)) << what;
+                EXPECT_FALSE(placed.intersects(clear.edited)) << what;
+                for (const QRect& b : clear.buttons)
+                    EXPECT_FALSE(placed.intersects(b)) << what;
+            }
+        }
+    }
 }
 
 TEST(TFKeyBoardShow, ClearOfTheEditAndMovedWhenTheRowMovesUnderIt) {
