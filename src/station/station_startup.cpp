@@ -86,6 +86,8 @@ int StationController::PowerOffBlock(int code) {
 
 void StationController::ShutDownProgramSide(bool saveHours) {
     if (!work_) return;
+    // A save still writing is finished first.
+    files_->WaitForFileWork();
     Command(18);
     Command(21);
     if (saveHours) work_->Config().Save(1);
