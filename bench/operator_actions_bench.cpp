@@ -159,7 +159,7 @@ public:
         }
         window->Timer1Timer();
         Drain();
-        return work.State() == C_Work::kRunning && work.Buffer().GetCount(1) >= samples_ - 10;
+        return work.State() == C_Work::kRunning && work.Buffer().GetCount(1) >= Enough();
     }
 
     // A finished test on the result screen.
@@ -168,7 +168,7 @@ public:
         Click("BUT_STOP");
         Drain();
         Dismiss();
-        return window->Work()->Buffer().GetCount(1) >= samples_ - 10;
+        return window->Work()->Buffer().GetCount(1) >= Enough();
     }
 
     // Two print windows chosen on the result plot: two more sheets.
@@ -190,6 +190,9 @@ public:
         Drain();
         return done();
     }
+
+    // The samples before the force's start threshold are not recorded.
+    int Enough() const { return samples_ - samples_ / 1000; }
 
     int samples_;
 
