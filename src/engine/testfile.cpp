@@ -317,10 +317,12 @@ TestToSave TakeTestToSave(const C_Parametr* list, const C_Buffer& buffer, int me
             test.list->AddRecord(std::move(copy));
         }
     }
-    static const SampleStore kNone;
-    for (int c = 0; c < 4; ++c) {
-        test.channels[static_cast<size_t>(c)] =
-            c < buffer.GetCanCount() ? &buffer.cans[static_cast<size_t>(c)].samples : &kNone;
+    test.copies.reserve(4);
+    for (int c = 0; c < 4 && c < buffer.GetCanCount(); ++c) {
+        const SampleStore& samples = buffer.cans[static_cast<size_t>(c)].samples;
+        std::span<const double> kept(samples.data(), samples.size());
+        if (!samples.StaysInPlace() && !kept.empty()) kept = test.copies.emplace_back(samples.ToVector());
+        test.channels[static_cast<size_t>(c)] = kept;
     }
     test.windows = buffer.printRects;
     test.methodIndex = methodIndex;
@@ -340,9 +342,9 @@ bool WriteSavedTest(const std::string& path, platform::MessageSink& sink, const 
         WriteRecord(file, *list->Record(i), kTestChoices);
 
     file << static_cast<int32_t>(4);
-    for (const SampleStore* samples : test.channels) {
-        file << static_cast<int32_t>(samples->size());
-        file.Write(samples->data(), samples->size() * sizeof(double));
+    for (const std::span<const double> samples : test.channels) {
+        file << static_cast<int32_t>(samples.size());
+        file.Write(samples.data(), samples.size_bytes());
     }
 
     file << static_cast<int32_t>(test.windows.size());

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -84,12 +85,15 @@ inline constexpr int kBufferChannels = 7;
 inline constexpr int kMaxLoadedChannels = 16;
 
 // What a save writes, taken when it begins: the list's values and the print
-// windows copied, the samples of channels 0 to 3 pointed to. A save that runs
-// off the window's thread so writes the test as it was when it began, as
-// long as nothing changes those channels until it ends.
+// windows copied, the samples of channels 0 to 3 pointed to as far as they
+// go then. A save that runs off the window's thread so writes the test as it
+// was when it began, as long as nothing changes those samples until it ends;
+// samples appended after them do not move them (a channel whose appends
+// could move its samples is copied).
 struct TestToSave {
     std::unique_ptr<C_Parametr> list;  // values of its own; null: no records
-    std::array<const SampleStore*, 4> channels{};
+    std::array<std::span<const double>, 4> channels{};
+    std::vector<std::vector<double>> copies;
     std::vector<C_Buffer::SPrintRect> windows;
     int methodIndex = 0;
     int sampleType = 0;

@@ -67,6 +67,8 @@ public:
     double* Extend(size_t n);
 
     std::vector<double> ToVector() const { return {begin(), end()}; }
+    // Appends never move what is recorded (false for the heap kind).
+    bool StaysInPlace() const { return reserved_ > 0; }
 
     friend bool operator==(const SampleStore& a, const SampleStore& b);
     friend bool operator==(const SampleStore& a, const std::vector<double>& b);

@@ -32,8 +32,9 @@ TestFiles::~TestFiles() {
 }
 
 bool TestFiles::ConflictsWithFileWork(int code) {
-    // start, new test, clear the plot, save, open
-    return code == 1 || code == 32 || code == 61 || code == 33 || code == 34;
+    // start, new test, clear the plot, save, open, the calculation (it cuts
+    // the channels at the break)
+    return code == 1 || code == 32 || code == 61 || code == 33 || code == 34 || code == 48;
 }
 
 void TestFiles::StartFileWork(const std::string& busyText,

@@ -64,7 +64,7 @@ public:
     // A save or an open reads or writes its file on a worker thread, while
     // the window answers and shows the station busy. Until it ends, what
     // would change the test it reads or writes is refused: another save or
-    // open, a start, a new test, clearing the plot.
+    // open, a start, a new test, clearing the plot, the calculation.
     bool FileWorkRunning() const { return worker_.joinable(); }
     static bool ConflictsWithFileWork(int code);
     // Closing the program: the file work ends first (a save is finished,

@@ -66,6 +66,11 @@ TEST(StationFiles, AFileThereIsReplacedOnlyOnYesToItsOwnQuestion) {
     EXPECT_NE(testsupport::FileBytes(file), "old");
 }
 
+void KeepFirstSamples(C_Buffer& b, int channel, size_t n) {
+    b.cans[static_cast<size_t>(channel)].samples.resize(n);
+    b.cans[static_cast<size_t>(channel)].count = static_cast<int>(n);
+}
+
 // A long test, as long as it needs to be to keep a worker busy for a while.
 void RecordLongTest(C_Buffer& b, int samples) {
     for (int i = 0; i < samples; ++i) {
@@ -109,11 +114,15 @@ TEST(StationFiles, ASaveOffTheWindowsThreadWritesTheTestAsItWasAndIsWaitedFor) {
             files.Save(out.File("off"), "off", false);
             ASSERT_TRUE(files.FileWorkRunning());
             EXPECT_EQ(c.MessageText(), "ИДЕТ СОХРАНЕНИЕ...");
-            // What the operator changes meanwhile is not in the file.
+            // What the operator changes meanwhile is not in the file, nor
+            // what is recorded with the test stopped.
             b.AddPrintRect(1.0f, 2.0f, 3.0f, 0.0f, 2, 1);
-            // Another save, an open, a start, a new test, clearing the plot: refused.
+            for (int ch = 0; ch < 4; ++ch)
+                b.AddValue(ch, -1.0);
+            // Another save, an open, a start, a new test, clearing the plot,
+            // the calculation: refused.
             QSignalSpy dispatched(&c, &StationController::commandDispatched);
-            for (int code : {33, 34, 1, 32, 61})
+            for (int code : {33, 34, 1, 32, 61, 48})
                 c.Command(code);
             EXPECT_EQ(dispatched.count(), 0);
             EXPECT_NE(s.work.State(), C_Work::kRunning);
@@ -130,6 +139,8 @@ TEST(StationFiles, ASaveOffTheWindowsThreadWritesTheTestAsItWasAndIsWaitedFor) {
 
             // The program closed while a save still writes.
             b.printRects.pop_back();
+            for (int ch = 0; ch < 4; ++ch)
+                KeepFirstSamples(b, ch, 300'000);
             files.Save(out.File("closing"), "closing", false);
             ASSERT_TRUE(files.FileWorkRunning());
             closing.close(c);
