@@ -321,7 +321,8 @@ TestToSave TakeTestToSave(const C_Parametr* list, const C_Buffer& buffer, int me
     for (int c = 0; c < 4 && c < buffer.GetCanCount(); ++c) {
         const SampleStore& samples = buffer.cans[static_cast<size_t>(c)].samples;
         std::span<const double> kept(samples.data(), samples.size());
-        if (!samples.StaysInPlace() && !kept.empty()) kept = test.copies.emplace_back(samples.ToVector());
+        if (!samples.StaysInPlace() && !kept.empty())
+            kept = test.copies.emplace_back(samples.ToVector());
         test.channels[static_cast<size_t>(c)] = kept;
     }
     test.windows = buffer.printRects;
