@@ -1,8 +1,11 @@
-// What the operator's own actions cost the window's thread at the end of a
-// test of a million samples: СТОП, ОБНОВИТЬ РАСЧЕТ, saving, opening, the
-// protocol's preview and its PDF. Each runs through the real main window
-// (offscreen, a fake unit) from the click to the last event it left queued,
-// repaints included; the window answers nothing else meanwhile.
+// What the operator's own actions cost at the end of a test of a million
+// and of ten million samples (fourteen hours at 200 a second): СТОП,
+// ОБНОВИТЬ РАСЧЕТ, saving, opening, the protocol's preview and its PDF. Each
+// runs through the real main window (offscreen, a fake unit) from the click
+// to the last event it left queued, repaints included, and to the end of
+// any file work it started. longest_block_ms is the longest time meanwhile
+// that the window's thread did not come back to its event loop: what the
+// operator sees as a frozen window.
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +22,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,8 +43,6 @@ namespace {
 
 namespace curves = testsupport::curves;
 
-constexpr int kSamples = 1'000'000;
-
 // Everything queued runs, paint events included.
 void Drain() {
     for (int i = 0; i < 5; ++i) {
@@ -48,10 +51,45 @@ void Drain() {
     }
 }
 
+// Stamps each turn of the window's event loop with a timer of no interval,
+// which fires once whenever the loop comes round; the longest gap between
+// two stamps is the longest the window held.
+class BlockMeter {
+public:
+    BlockMeter() {
+        timer_.setInterval(0);
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Stamp(); });
+    }
+    void Start() {
+        longest_ = 0;
+        clock_.start();
+        last_ = 0;
+        timer_.start();
+    }
+    // The time to the last stamp counts as well.
+    double StopMs() {
+        Stamp();
+        timer_.stop();
+        return static_cast<double>(longest_) * 1e-6;
+    }
+
+private:
+    void Stamp() {
+        const qint64 now = clock_.nsecsElapsed();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
+
 // The main window as the operator has it after a long tension test.
 class Console {
 public:
-    Console() {
+    explicit Console(int samples) : samples_(samples) {
         platform::SetDecimalSeparator(',');
         console::ConsoleDeps deps;
         deps.programFolder = folder.path();
@@ -83,7 +121,7 @@ public:
                 methods->setCurrentRow(r);
         // Hardening to the end: no break stops the test before СТОП does.
         recording =
-            curves::SampleOf(curves::Bilinear{}, 0.1, kSamples, curves::Specimen{78.5, 50.0}, 0);
+            curves::SampleOf(curves::Bilinear{}, 0.1, samples, curves::Specimen{78.5, 50.0}, 0);
         curves::AddForceNoise(recording, 0.05, 7);
     }
 
@@ -105,7 +143,7 @@ public:
         }
     }
 
-    // ПУСК and a million samples from the unit, drawn on the live plot as
+    // ПУСК and the samples from the unit, drawn on the live plot as
     // its refresh draws them; the test still runs.
     bool RecordRunning() {
         window->Command(1);
@@ -121,7 +159,7 @@ public:
         }
         window->Timer1Timer();
         Drain();
-        return work.State() == C_Work::kRunning && work.Buffer().GetCount(1) >= kSamples - 10;
+        return work.State() == C_Work::kRunning && work.Buffer().GetCount(1) >= Enough();
     }
 
     // A finished test on the result screen.
@@ -130,7 +168,7 @@ public:
         Click("BUT_STOP");
         Drain();
         Dismiss();
-        return window->Work()->Buffer().GetCount(1) >= kSamples - 10;
+        return window->Work()->Buffer().GetCount(1) >= Enough();
     }
 
     // Two print windows chosen on the result plot: two more sheets.
@@ -142,6 +180,22 @@ public:
 
     std::string SaveFolder() const { return folder.File("SaveTest/ГОСТ 1497"); }
 
+    // Events handled until `done`, as the window's loop would run them while
+    // a file is read or written beside it.
+    static bool WaitFor(const std::function<bool()>& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 120'000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        Drain();
+        return done();
+    }
+
+    // The samples before the force's start threshold are not recorded.
+    int Enough() const { return samples_ - samples_ / 1000; }
+
+    int samples_;
+
     testsupport::TempFolder folder;
     testsupport::FakeClock clock;
     testsupport::ScriptedRandom random;
@@ -151,20 +205,34 @@ public:
     curves::Recording recording;
 };
 
-// The time from the click to the window's idle again, as the iteration's time.
+// The time from the click to the window's idle again (and to `done`, for
+// work the window left to another thread), as the iteration's time; the
+// longest block of the window's thread meanwhile into `longest`.
 template <class Action>
-void Time(benchmark::State& state, Action&& action) {
+void Time(benchmark::State& state, double& longest, Action&& action,
+          const std::function<bool()>& done = {}) {
+    BlockMeter meter;
     QElapsedTimer t;
+    meter.Start();
     t.start();
     action();
     Drain();
+    if (done && !Console::WaitFor(done)) state.SkipWithError("never ended");
     state.SetIterationTime(static_cast<double>(t.nsecsElapsed()) * 1e-9);
+    longest = std::max(longest, meter.StopMs());
+}
+
+constexpr const char* kNoTest = "no test of this length";
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 
 // The first stop of the day also lays out the result screen: first_ms.
 void BM_StopClick(benchmark::State& state) {
-    Console c;
-    if (!c.RecordRunning()) state.SkipWithError("no running test of a million samples");
+    Console c(static_cast<int>(state.range(0)));
+    double longest = 0.0;
+    if (!c.RecordRunning()) state.SkipWithError(kNoTest);
     QElapsedTimer first;
     first.start();
     c.Click("BUT_STOP");
@@ -172,43 +240,51 @@ void BM_StopClick(benchmark::State& state) {
     state.counters["first_ms"] = static_cast<double>(first.nsecsElapsed()) * 1e-6;
     c.Dismiss();
     for (auto _ : state) {
-        if (!c.RecordRunning()) state.SkipWithError("no running test of a million samples");
-        Time(state, [&] { c.Click("BUT_STOP"); });
+        if (!c.RecordRunning()) state.SkipWithError(kNoTest);
+        Time(state, longest, [&] { c.Click("BUT_STOP"); });
         if (c.window->Work()->State() == C_Work::kRunning) state.SkipWithError("not stopped");
         c.Dismiss();
     }
+    state.counters["longest_block_ms"] = longest;
 }
-BENCHMARK(BM_StopClick)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_StopClick)->Apply(Sizes)->Iterations(3);
 
 void BM_UpdateCalculation(benchmark::State& state) {
-    Console c;
-    if (!c.Recorded()) state.SkipWithError("no test of a million samples");
+    Console c(static_cast<int>(state.range(0)));
+    double longest = 0.0;
+    if (!c.Recorded()) state.SkipWithError(kNoTest);
     for (auto _ : state) {
-        Time(state, [&] { c.Click("RASCHET"); });
+        Time(state, longest, [&] { c.Click("RASCHET"); });
         c.Dismiss();
     }
+    state.counters["longest_block_ms"] = longest;
 }
-BENCHMARK(BM_UpdateCalculation)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_UpdateCalculation)->Apply(Sizes);
 
 void BM_SaveClick(benchmark::State& state) {
-    Console c;
-    if (!c.Recorded()) state.SkipWithError("no test of a million samples");
+    Console c(static_cast<int>(state.range(0)));
+    double longest = 0.0;
+    if (!c.Recorded()) state.SkipWithError(kNoTest);
     int n = 0;
+    const auto saved = [&] { return c.window->MessageText().starts_with("Файл сохранен"); };
     for (auto _ : state) {
         c.Click("MegaButton26");
         Drain();
         c.Find<QLineEdit>("Edit4")->setText(QString("Длинный %1").arg(++n));
-        Time(state, [&] { c.Click("SAVE_DIALOG"); });
-        if (!c.window->MessageText().starts_with("Файл сохранен")) state.SkipWithError("not saved");
+        Time(
+            state, longest, [&] { c.Click("SAVE_DIALOG"); }, saved);
+        if (!saved()) state.SkipWithError("not saved");
         c.Dismiss();
     }
+    state.counters["longest_block_ms"] = longest;
     std::filesystem::remove_all(c.SaveFolder());
 }
-BENCHMARK(BM_SaveClick)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_SaveClick)->Apply(Sizes);
 
 void BM_OpenClick(benchmark::State& state) {
-    Console c;
-    if (!c.Recorded()) state.SkipWithError("no test of a million samples");
+    Console c(static_cast<int>(state.range(0)));
+    double longest = 0.0;
+    if (!c.Recorded()) state.SkipWithError(kNoTest);
     std::filesystem::create_directories(c.SaveFolder());
     const std::string file = c.SaveFolder() + "/long.ipc";
     if (!c.window->Work()->SaveTest(file)) state.SkipWithError("not saved");
@@ -225,33 +301,39 @@ void BM_OpenClick(benchmark::State& state) {
             waited.elapsed() < 5000)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         files->setCurrentIndex(model->index(path));
-        Time(state, [&] { c.Click("OPENFILE_BUT"); });
-        if (!c.Find<QWidget>("OPENFILE_PANEL")->isHidden()) state.SkipWithError("not opened");
+        const auto opened = [&] { return c.Find<QWidget>("OPENFILE_PANEL")->isHidden(); };
+        Time(
+            state, longest, [&] { c.Click("OPENFILE_BUT"); }, opened);
+        if (!opened()) state.SkipWithError("not opened");
         c.Dismiss();
     }
+    state.counters["longest_block_ms"] = longest;
     std::filesystem::remove_all(c.SaveFolder());
 }
-BENCHMARK(BM_OpenClick)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_OpenClick)->Apply(Sizes);
 
 void BM_PreviewClick(benchmark::State& state) {
-    Console c;
-    if (!c.Recorded()) state.SkipWithError("no test of a million samples");
+    Console c(static_cast<int>(state.range(0)));
+    double longest = 0.0;
+    if (!c.Recorded()) state.SkipWithError(kNoTest);
     c.ChoosePrintWindows();
     for (auto _ : state) {
-        Time(state, [&] { c.Click("MegaButton27"); });
+        Time(state, longest, [&] { c.Click("MegaButton27"); });
         if (c.Find<QStackedWidget>("BaseTab")->currentIndex() != 3)
             state.SkipWithError("no preview");
         c.Click("BACK_BUT");
         Drain();
     }
+    state.counters["longest_block_ms"] = longest;
     state.counters["sheets"] = c.window->findChild<C_Otchet*>("C_Otchet1")->PageCount();
 }
-BENCHMARK(BM_PreviewClick)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_PreviewClick)->Apply(Sizes);
 
 // ПЕЧАТЬ on the preview with "print to file" chosen in the dialog.
 void BM_PdfClick(benchmark::State& state) {
-    Console c;
-    if (!c.Recorded()) state.SkipWithError("no test of a million samples");
+    Console c(static_cast<int>(state.range(0)));
+    double longest = 0.0;
+    if (!c.Recorded()) state.SkipWithError(kNoTest);
     c.ChoosePrintWindows();
     c.Click("MegaButton27");
     Drain();
@@ -262,16 +344,17 @@ void BM_PdfClick(benchmark::State& state) {
         return true;
     };
     for (auto _ : state) {
-        Time(state, [&] { c.Click("PRINT"); });
+        Time(state, longest, [&] { c.Click("PRINT"); });
         if (!QFileInfo::exists(pdf)) state.SkipWithError("no PDF");
         std::filesystem::remove(pdf.toStdString());
         // The station says where the protocol went; the next tap needs it gone.
         c.window->CloseMes();
     }
+    state.counters["longest_block_ms"] = longest;
     state.counters["sheets"] = c.window->findChild<C_Otchet*>("C_Otchet1")->PageCount();
     c.Click("BACK_BUT");
     Drain();
 }
-BENCHMARK(BM_PdfClick)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_PdfClick)->Apply(Sizes);
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 
 #include "alloc_counter.h"
@@ -147,13 +150,26 @@ void BM_SampleRow(benchmark::State& state) {
 }
 BENCHMARK(BM_SampleRow);
 
+// The process's resident memory in bytes.
+double ResidentBytes() {
+    long pages = 0;
+    long resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
 // A long test recorded from an empty buffer, as the engine appends each
 // sample to its five recorded channels. The counter is the longest single
 // append of one sample: growing the storage must never stall the window.
 // Beside it, the floors any append is measured against on this machine:
 // max_empty_ms, the same timing loop with no work (the clock and the
 // system's interruptions), and max_fault_ms, the longest first write to one
-// fresh page of memory, over as many pages as the test takes.
+// fresh page of memory, over as many pages as the test takes. And
+// rss_bytes_per_sample: the resident memory the recording added, per sample
+// (each sample is five channels of 8 bytes).
 void BM_RecordSamples(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     using Ms = std::chrono::duration<double, std::milli>;
@@ -161,10 +177,12 @@ void BM_RecordSamples(benchmark::State& state) {
     double longest = 0.0;
     double longestEmpty = 0.0;
     double longestFault = 0.0;
+    double rssPerSample = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         auto buffer = std::make_unique<C_Buffer>();
         buffer->SetCanCount(7);
+        const double residentBefore = ResidentBytes();
         state.ResumeTiming();
         for (int r = 0; r < samples; ++r) {
             const auto start = Clock::now();
@@ -179,6 +197,7 @@ void BM_RecordSamples(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(buffer->cans.data());
         state.PauseTiming();
+        rssPerSample = (ResidentBytes() - residentBefore) / samples;
         buffer.reset();
         for (int r = 0; r < samples; ++r) {
             const auto start = Clock::now();
@@ -205,8 +224,9 @@ void BM_RecordSamples(benchmark::State& state) {
     state.counters["max_append_ms"] = longest;
     state.counters["max_empty_ms"] = longestEmpty;
     state.counters["max_fault_ms"] = longestFault;
+    state.counters["rss_bytes_per_sample"] = rssPerSample;
 }
-BENCHMARK(BM_RecordSamples)->Arg(2000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordSamples)->Arg(2000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -78,9 +78,7 @@ void PreviewScreen::ReadyViewer() {
 }
 
 void PreviewScreen::ToLastSheet() {
-    // The viewer holds at the end.
-    for (int i = 0; i < C_Otchet1->PageCount(); ++i)
-        C_Otchet1->NextPage();
+    C_Otchet1->ToLastPage();
     ShowPageNumber();
 }
 

@@ -98,6 +98,8 @@ public:
     void Preview();
     void NextPage();
     void LastPage();
+    // Straight to the last page: only that page is drawn.
+    void ToLastPage();
     void ZoomUp();
     void ZoomDown();
     void ZoomPage();

@@ -101,6 +101,13 @@ void C_Otchet::LastPage() {
     ZoomPage();
 }
 
+void C_Otchet::ToLastPage() {
+    if (viewer_ == nullptr || pages_.empty()) return;
+    ViewPage = PageCount() - 1;
+    ShowPage(ViewPage);
+    ZoomPage();
+}
+
 int C_Otchet::GetCurrentPage() const {
     return ViewPage;
 }

@@ -10,6 +10,7 @@
 #include "engine/c_gostwork.h"
 #include "engine/methodenv.h"
 #include "engine/protocolmaker.h"
+#include "engine/testfile.h"
 #include "link/c_connect.h"
 #include "model/cbuffer.h"
 #include "model/ckanal.h"
@@ -101,6 +102,14 @@ public:
     // Otherwise selects the stored method, gives it the file's parameters
     // and fills the buffer from the file.
     bool LoadTest(const std::string& fileName);
+    // The same off the window's thread: what a save writes, taken now (see
+    // TestToSave); the storage a load reads into, which nothing else uses
+    // until the read test comes back to UseLoadedTest. That checks the
+    // records, then resets and fills as LoadTestFile, or changes nothing;
+    // either way the storage comes back.
+    TestToSave TakeTestToSave() const;
+    std::vector<SampleStore> TakeLoadStorage() { return std::move(loadStorage_); }
+    bool UseLoadedTest(const std::string& fileName, SavedTest& test, bool read);
     bool ExportCsv(const std::string& fileName);
     bool ExportTxt(const std::string& fileName);
     std::string SpeedText() const;

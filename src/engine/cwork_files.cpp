@@ -60,17 +60,24 @@ DeclaredList ListsOf(C_GostWorks& methods) {
 
 }  // namespace
 
+TestToSave C_Work::TakeTestToSave() const {
+    return ::TakeTestToSave(methods_->Current(), *buffer_, methods_->CurrentIndex(),
+                            methods_->SampleType(), methods_->Extensometer());
+}
+
 bool C_Work::SaveTest(const std::string& fileName) {
-    return WriteSavedTest(fileName, MessagesOf(env_), methods_->Current(), *buffer_,
-                          methods_->CurrentIndex(), methods_->SampleType(),
-                          methods_->Extensometer());
+    return WriteSavedTest(fileName, MessagesOf(env_), TakeTestToSave());
 }
 
 bool C_Work::LoadTestFile(const std::string& fileName) {
     SavedTest test;
-    test.channels = std::move(loadStorage_);
-    const bool read = ReadSavedTest(fileName, MessagesOf(env_), methods_->MethodCount(), test,
-                                    ListsOf(*methods_));
+    test.channels = TakeLoadStorage();
+    const bool read = ReadSavedTest(fileName, MessagesOf(env_), methods_->MethodCount(), test);
+    return UseLoadedTest(fileName, test, read);
+}
+
+bool C_Work::UseLoadedTest(const std::string& fileName, SavedTest& test, bool read) {
+    read = read && FitSavedTest(fileName, MessagesOf(env_), test, ListsOf(*methods_));
     if (read) {
         ResetForLoad();
         Apply(*this, test);
@@ -81,7 +88,7 @@ bool C_Work::LoadTestFile(const std::string& fileName) {
 
 bool C_Work::LoadTest(const std::string& fileName) {
     SavedTest test;
-    test.channels = std::move(loadStorage_);
+    test.channels = TakeLoadStorage();
     const bool read = ReadSavedTest(fileName, MessagesOf(env_), methods_->MethodCount(), test,
                                     ListsOf(*methods_));
     if (read) Apply(*this, test);

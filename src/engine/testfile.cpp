@@ -289,34 +289,80 @@ bool ReadRecord(Archive& file, S_Val& r, int choices) {
     return !file.Failed();
 }
 
-bool WriteSavedTest(const std::string& path, platform::MessageSink& sink, const C_Parametr* list,
-                    const C_Buffer& buffer, int methodIndex, int sampleType, int extensometer) {
+TestToSave TakeTestToSave(const C_Parametr* list, const C_Buffer& buffer, int methodIndex,
+                          int sampleType, int extensometer) {
+    TestToSave test;
+    if (list != nullptr) {
+        test.list = std::make_unique<C_Parametr>();
+        for (int i = 0; i < list->Count(); ++i) {
+            const S_Val& r = *list->Record(i);
+            S_Val copy;
+            copy.caption = r.caption;
+            copy.name = r.name;
+            copy.format = r.format;
+            copy.maxText = r.maxText;
+            copy.minText = r.minText;
+            copy.items = r.items;
+            copy.group = r.group;
+            copy.type = r.type;
+            copy.intMin = r.intMin;
+            copy.intMax = r.intMax;
+            copy.floatMin = r.floatMin;
+            copy.floatMax = r.floatMax;
+            copy.visible = r.visible;
+            copy.persist = r.persist;
+            OwnStorage(copy, r.valueText != nullptr ? *r.valueText : std::string());
+            if (r.intValue != nullptr) *copy.intValue = *r.intValue;
+            if (r.floatValue != nullptr) *copy.floatValue = *r.floatValue;
+            test.list->AddRecord(std::move(copy));
+        }
+    }
+    test.copies.reserve(4);
+    for (int c = 0; c < 4 && c < buffer.GetCanCount(); ++c) {
+        const SampleStore& samples = buffer.cans[static_cast<size_t>(c)].samples;
+        std::span<const double> kept(samples.data(), samples.size());
+        if (!samples.StaysInPlace() && !kept.empty())
+            kept = test.copies.emplace_back(samples.ToVector());
+        test.channels[static_cast<size_t>(c)] = kept;
+    }
+    test.windows = buffer.printRects;
+    test.methodIndex = methodIndex;
+    test.sampleType = sampleType;
+    test.extensometer = extensometer;
+    return test;
+}
+
+bool WriteSavedTest(const std::string& path, platform::MessageSink& sink, const TestToSave& test) {
     Archive file(sink);
     if (!file.OpenForSave(path)) return false;
     file.WriteString(kFileHeader);
+    const C_Parametr* list = test.list.get();
     const int records = list != nullptr ? list->Count() : 0;
     file << static_cast<int32_t>(records);
     for (int i = 0; i < records; ++i)
         WriteRecord(file, *list->Record(i), kTestChoices);
 
     file << static_cast<int32_t>(4);
-    for (int c = 0; c < 4; ++c) {
-        static const SampleStore kNone;
-        const SampleStore& samples =
-            c < buffer.GetCanCount() ? buffer.cans[static_cast<size_t>(c)].samples : kNone;
+    for (const std::span<const double> samples : test.channels) {
         file << static_cast<int32_t>(samples.size());
-        file.Write(samples.data(), samples.size() * sizeof(double));
+        file.Write(samples.data(), samples.size_bytes());
     }
 
-    file << static_cast<int32_t>(buffer.printRects.size());
-    for (const C_Buffer::SPrintRect& w : buffer.printRects) {
+    file << static_cast<int32_t>(test.windows.size());
+    for (const C_Buffer::SPrintRect& w : test.windows) {
         file << static_cast<int32_t>(w.xChannel) << static_cast<int32_t>(w.yChannel) << w.lowerX
              << w.upperX << w.upperY << w.lowerY;
     }
-    file << static_cast<int32_t>(methodIndex) << static_cast<int32_t>(sampleType)
-         << static_cast<int32_t>(extensometer);
+    file << static_cast<int32_t>(test.methodIndex) << static_cast<int32_t>(test.sampleType)
+         << static_cast<int32_t>(test.extensometer);
     file.Close();
     return !file.Failed() && file.CrcOk();
+}
+
+bool WriteSavedTest(const std::string& path, platform::MessageSink& sink, const C_Parametr* list,
+                    const C_Buffer& buffer, int methodIndex, int sampleType, int extensometer) {
+    return WriteSavedTest(path, sink,
+                          TakeTestToSave(list, buffer, methodIndex, sampleType, extensometer));
 }
 
 bool ReadSavedTest(const std::string& path, platform::MessageSink& sink, int methodCount,
@@ -324,9 +370,14 @@ bool ReadSavedTest(const std::string& path, platform::MessageSink& sink, int met
     Archive file(sink);
     if (!file.OpenForLoad(path)) return false;
     if (!ReadSavedTestBody(file, methodCount, test) || !Finish(file)) return false;
+    return FitSavedTest(path, sink, test, declared);
+}
+
+bool FitSavedTest(const std::string& path, platform::MessageSink& sink, SavedTest& test,
+                  const DeclaredList& declared) {
     const C_Parametr* list = declared ? declared(test.methodIndex) : nullptr;
     if (test.hasParams && list != nullptr && !FitToDeclared(test.records, *list)) {
-        file.ReportDamaged();
+        Archive::ReportDamaged(sink, path);
         return false;
     }
     return true;

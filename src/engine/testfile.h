@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -81,9 +84,30 @@ inline constexpr int kBufferChannels = 7;
 // read through the checksum and dropped.
 inline constexpr int kMaxLoadedChannels = 16;
 
+// What a save writes, taken when it begins: the list's values and the print
+// windows copied, the samples of channels 0 to 3 pointed to as far as they
+// go then. A save that runs off the window's thread so writes the test as it
+// was when it began, as long as nothing changes those samples until it ends;
+// samples appended after them do not move them (a channel whose appends
+// could move its samples is copied).
+struct TestToSave {
+    std::unique_ptr<C_Parametr> list;  // values of its own; null: no records
+    std::array<std::span<const double>, 4> channels{};
+    std::vector<std::vector<double>> copies;
+    std::vector<C_Buffer::SPrintRect> windows;
+    int methodIndex = 0;
+    int sampleType = 0;
+    int extensometer = 0;
+};
+
+TestToSave TakeTestToSave(const C_Parametr* list, const C_Buffer& buffer, int methodIndex,
+                          int sampleType, int extensometer);
+
 // Writes the list, channels 0 to 3 of the buffer, its print windows and the
-// selection. list may be null (no records). False when the save failed; it
-// was reported and an older file of that name is left as it was.
+// selection. False when the save failed; it was reported and an older file
+// of that name is left as it was.
+bool WriteSavedTest(const std::string& path, platform::MessageSink& sink, const TestToSave& test);
+// list may be null (no records).
 bool WriteSavedTest(const std::string& path, platform::MessageSink& sink, const C_Parametr* list,
                     const C_Buffer& buffer, int methodIndex, int sampleType, int extensometer);
 
@@ -97,6 +121,12 @@ using DeclaredList = std::function<const C_Parametr*(int methodIndex)>;
 // the failure reported once, when any of it is wrong.
 bool ReadSavedTest(const std::string& path, platform::MessageSink& sink, int methodCount,
                    SavedTest& test, const DeclaredList& declared = {});
+
+// A test read without `declared` (off the window's thread), checked against
+// it afterwards as ReadSavedTest checks it; the file is reported as damaged
+// when its records do not fit.
+bool FitSavedTest(const std::string& path, platform::MessageSink& sink, SavedTest& test,
+                  const DeclaredList& declared);
 
 // Reads a template's records, checked as a saved test is (against `declared`
 // when given).

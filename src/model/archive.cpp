@@ -221,8 +221,13 @@ bool Archive::Require(uint64_t n) {
 void Archive::ReportDamaged() {
     if (readFailed_ || writeFailed_) return;
     readFailed_ = true;
-    Show("Файл '" + fileName_ + "' повреждён\nОн испорчен или записан другой программой. " +
-         kNothingLoaded);
+    ReportDamaged(sink_, fileName_);
+}
+
+void Archive::ReportDamaged(platform::MessageSink& sink, const std::string& fileName) {
+    sink.ShowMessage(kCaption, "Файл '" + fileName +
+                                   "' повреждён\nОн испорчен или записан другой программой. " +
+                                   kNothingLoaded);
 }
 
 void Archive::Fold(const void* data, size_t n) {

@@ -74,6 +74,8 @@ public:
     // once: nothing is shown when a failure was reported already. Also after
     // Close, for a trailer that did not match.
     void ReportDamaged();
+    // The same message for a file read and closed before it was found damaged.
+    static void ReportDamaged(platform::MessageSink& sink, const std::string& fileName);
 
     // Writes one string record; returns its stored length (text and zero), or
     // 0 when nothing could be written. A text too long for the record is

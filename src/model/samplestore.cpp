@@ -4,30 +4,23 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
 
-#include "platform/posixfile.h"
-
 namespace {
-
-// Memory is taken from the reserved room in steps of 2 MiB: one call to the
-// system per step, and the pages themselves come as they are first written.
-constexpr size_t kStep = (size_t{2} << 20) / sizeof(double);
 
 // A page of the system's smallest size; touching at this pitch takes every
 // page of a larger size too.
 constexpr size_t kPage = 4096 / sizeof(double);
 
-// Taking a page costs a fault; the first page of each 2 MiB costs many times
-// more (the system builds a page table for it), and on a virtual machine any
-// fault may. Appends touch one page ahead of need at a time, so no sample
-// pays for more than one. Each store keeps a different distance ahead, by
-// whole pages and by a part of one: the channels of a test grow in step, and
-// otherwise all of them would take a page, or a new 2 MiB, on the same row.
+// Taking a page costs a fault; the first page of each 2 MiB costs more (the
+// system builds a page table for it), and on a virtual machine any fault
+// may. Appends touch one page ahead of need at a time, so no sample pays for
+// more than one. Each store keeps a different distance ahead, by whole pages
+// and by a part of one: the channels of a test grow in step, and otherwise
+// all of them would take a page, or a new page table, on the same row.
 constexpr size_t kAheadPages = 8;
 constexpr size_t kAheadSpread = 8;
 constexpr size_t kAheadPitch = 4 * kPage + kPage / kAheadSpread;
@@ -38,21 +31,17 @@ size_t NextAhead() {
     return kAheadPages * kPage + phase * kAheadPitch;
 }
 
-// Address space only, aligned to 2 MiB so a loaded test can sit on large pages.
+// Address space, writable but backed by nothing until written: no call to
+// the system on the sample path, and the pages come one at a time as the
+// samples reach them. Small pages only: a large one is cleared whole on its
+// first write, megabytes at once on the sample that reaches it.
 double* Reserve(size_t samples) {
-    constexpr size_t kAlign = size_t{2} << 20;
     const size_t bytes = samples * sizeof(double);
-    void* p = ::mmap(nullptr, bytes + kAlign, PROT_NONE,
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p == MAP_FAILED) return nullptr;
-    auto* const start = static_cast<char*>(p);
-    const uintptr_t at = reinterpret_cast<uintptr_t>(start);
-    char* const aligned = start + ((kAlign - at % kAlign) % kAlign);
-    if (aligned > start) ::munmap(start, static_cast<size_t>(aligned - start));
-    char* const tail = aligned + bytes;
-    const size_t after = static_cast<size_t>(start + bytes + kAlign - tail);
-    if (after > 0) ::munmap(tail, after);
-    return reinterpret_cast<double*>(aligned);
+    ::madvise(p, bytes, MADV_NOHUGEPAGE);
+    return static_cast<double*>(p);
 }
 
 }  // namespace
@@ -114,38 +103,21 @@ void SampleStore::resize(size_t n) {
 }
 
 void SampleStore::PrepareFor(size_t n) {
-    // A primed store that holds nothing has one page taken in its first
-    // 2 MiB, which keeps that block off large pages for good: it starts again
-    // on fresh address space, which costs nothing recorded.
-    if (reserved_ > 0 && size_ == 0 && ready_ <= kPage && n > kStep) Free();
+    // The pages come as the samples are written into them: taking them all
+    // first would only clear memory the samples then overwrite.
     reserve(n);
-    if (n == 0) return;
-    if (reserved_ == 0) {
-        platform::PreferLargePages(data_, n * sizeof(double));
-        platform::TakePagesNow(data_, n * sizeof(double));
-        return;
-    }
-    // The rest of the room, which the reserved kind holds in whole large
-    // pages; pages taken before are not walked again (a repeated load).
-    if (ready_ >= room_) return;
-    double* const from = data_ + ready_ / kPage * kPage;
-    const size_t bytes = static_cast<size_t>(data_ + room_ - from) * sizeof(double);
-    platform::PreferLargePages(from, bytes);
-    platform::TakePagesNow(from, bytes);
-    ready_ = room_;
 }
 
 // Memory taken ahead of need is never a failure: a system out of memory
 // fails the append that needs it, as before.
 void SampleStore::Prime() {
     ReserveOnce();
-    if (reserved_ > 0 && ready_ == 0 && (room_ > 0 || Commit(1))) TouchNextPage();
+    if (reserved_ > 0 && ready_ == 0) TouchNextPage();
 }
 
 void SampleStore::Advance() {
     if (size_ == room_) Grow(size_ + 1);
     if (reserved_ == 0 || ready_ >= reserved_) return;
-    if (ready_ == room_ && !Commit(ready_ + 1)) return;
     TouchNextPage();
 }
 
@@ -167,25 +139,16 @@ void SampleStore::ReserveOnce() {
     if (data_ != nullptr) return;
     data_ = Reserve(kMaxSamples);
     if (data_ == nullptr) return;
-    reserved_ = kMaxSamples;
+    reserved_ = room_ = kMaxSamples;
     ahead_ = NextAhead();
-}
-
-bool SampleStore::Commit(size_t need) {
-    const size_t room = std::min((need + kStep - 1) / kStep * kStep, reserved_);
-    if (::mprotect(data_ + room_, (room - room_) * sizeof(double), PROT_READ | PROT_WRITE) != 0)
-        return false;
-    room_ = room;
-    return true;
 }
 
 void SampleStore::Grow(size_t need) {
     if (need > kMaxSamples) throw std::bad_alloc();
     ReserveOnce();
-    if (reserved_ > 0) {
-        if (!Commit(need)) throw std::bad_alloc();
-        return;
-    }
+    // The reserved kind holds any count up to the most; the system gives
+    // its pages as they are written.
+    if (reserved_ > 0) return;
     // No address space to reserve: the heap, doubling as a vector does.
     const size_t room = std::max({need, room_ * 2, size_t{16}});
     void* p = std::realloc(data_, room * sizeof(double));

@@ -6,10 +6,10 @@
 
 // One channel's samples, contiguous as in a vector, but grown in place: room
 // for the longest channel a test can hold is reserved as address space when
-// the first sample comes, and memory is taken from it as the samples arrive.
-// An append never moves what is recorded, so no sample of a long test stalls
-// the window. Where that room cannot be reserved the samples live on the heap
-// and grow as a vector does.
+// the first sample comes, and the system gives its pages as the samples are
+// written. An append never moves what is recorded nor asks the system for
+// memory, so no sample of a long test stalls the window. Where that room
+// cannot be reserved the samples live on the heap and grow as a vector does.
 class SampleStore {
 public:
     using value_type = double;
@@ -56,7 +56,7 @@ public:
         if (n > room_) Grow(n);
     }
     // Room for n samples about to be written at once (a loaded or rebuilt
-    // channel): on large pages where the system has them, taken in one go.
+    // channel); their pages come as they are written.
     void PrepareFor(size_t n);
     // Takes the first memory now, off the sample path: the first sample of a
     // test then costs no more than any other.
@@ -67,6 +67,8 @@ public:
     double* Extend(size_t n);
 
     std::vector<double> ToVector() const { return {begin(), end()}; }
+    // Appends never move what is recorded (false for the heap kind).
+    bool StaysInPlace() const { return reserved_ > 0; }
 
     friend bool operator==(const SampleStore& a, const SampleStore& b);
     friend bool operator==(const SampleStore& a, const std::vector<double>& b);
@@ -77,13 +79,9 @@ private:
     void Grow(size_t need);
     // The address space, once; the heap kind stays when it cannot be had.
     void ReserveOnce();
-    // Reserved kind: room for at least `need` samples; false when the
-    // system refuses the memory.
-    bool Commit(size_t need);
     // Room for the next sample, and one more page touched ahead of need.
     void Advance();
-    // Takes the memory of the page holding sample ready_ (committed) by
-    // writing to it.
+    // Takes the memory of the page holding sample ready_ by writing to it.
     void TouchNextPage();
     void Free();
 

@@ -100,6 +100,8 @@ void StationController::Command(int code) {
     // Whatever sends it (a button, a program, a posted event), a jog with the
     // specimen held in both grips goes nowhere.
     if (IsJogCode(code) && JogLocked()) return;
+    // A save or open still running keeps the test it reads or writes.
+    if (files_->FileWorkRunning() && TestFiles::ConflictsWithFileWork(code)) return;
     if (entry_ && !entry_->SpeedKeyGoesOn(code)) return;
     emit commandDispatched(code);
     for (const Block& b : kBlocks) {

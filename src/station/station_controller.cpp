@@ -118,6 +118,8 @@ void StationController::Begin() {
 }
 
 StationController::~StationController() {
+    // A save still writing reads the engine's buffer: it ends first.
+    if (files_) files_->WaitForFileWork();
     // The unit and its link threads end before what they could reach.
     if (work_) {
         work_->Shutdown();

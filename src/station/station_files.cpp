@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/cwork.h"
+#include "engine/testfile.h"
 #include "platform/messagesink.h"
 #include "platform/posixfile.h"
 #include "platform/programfolder.h"
@@ -25,6 +26,50 @@ std::string DefaultSaveName(int protocolNumber, const platform::CalendarTime& to
 
 TestFiles::TestFiles(StationController& station) : QObject(&station), station_(station) {
     setObjectName("TestFiles");
+}
+
+TestFiles::~TestFiles() {
+    if (worker_.joinable()) worker_.join();
+}
+
+bool TestFiles::ConflictsWithFileWork(int code) {
+    // start, new test, clear the plot, save, open, the calculation (it cuts
+    // the channels at the break)
+    return code == 1 || code == 32 || code == 61 || code == 33 || code == 34 || code == 48;
+}
+
+void TestFiles::StartFileWork(const std::string& busyText,
+                              std::function<bool(platform::MessageSink&)> work,
+                              std::function<void(bool)> done) {
+    busy_ = std::make_unique<BusyScope>(station_, busyText);
+    workerMessages_.held.clear();
+    workDone_ = std::move(done);
+    worker_ = std::thread([this, work = std::move(work)] {
+        workOk_ = work(workerMessages_);
+        // Handed back as the engine's events are: queued to this thread.
+        QMetaObject::invokeMethod(this, &TestFiles::EndFileWork, Qt::QueuedConnection);
+    });
+}
+
+void TestFiles::EndFileWork() {
+    // Already ended by WaitForFileWork.
+    if (!worker_.joinable()) return;
+    worker_.join();
+    for (const auto& [caption, text] : workerMessages_.held)
+        station_.Messages().ShowMessage(caption, text);
+    workerMessages_.held.clear();
+    const auto done = std::exchange(workDone_, nullptr);
+    if (done) done(workOk_);
+    busy_.reset();
+    emit fileWorkEnded();
+}
+
+void TestFiles::WaitForFileWork() {
+    if (!worker_.joinable()) return;
+    worker_.join();
+    workerMessages_.held.clear();
+    workDone_ = nullptr;
+    busy_.reset();
 }
 
 std::string TestFiles::SaveTestFolder() const {
@@ -59,6 +104,7 @@ void TestFiles::MakeMethodFolder() {
 }
 
 void TestFiles::Save(const std::string& path, const std::string& name, bool exportFile) {
+    if (FileWorkRunning()) return;
     if (RefuseEmptySave()) return;
     if (exportFile) {
         AskBeforeWriting(SaveKind::kExport, path, name, {".txt", ".csv"});
@@ -101,15 +147,26 @@ void TestFiles::WritePendingSave() {
     const std::string path = pendingPath_;
     const std::string name = pendingName_;
     // A file that could not be written was reported by its writer. A long
-    // test on slow storage takes seconds.
-    BusyScope busy(station_, "ИДЕТ СОХРАНЕНИЕ...");
-    // What an interrupted save left in this folder goes before it is used again.
+    // test on slow storage takes seconds: the window answers meanwhile.
+    if (FileWorkRunning()) return;
+    // What an interrupted save left in this folder goes before it is used
+    // again; no save of ours is writing now.
     platform::RemoveLeftTemporaries(
         QFileInfo(QString::fromStdString(path)).absolutePath().toStdString());
     if (kind == SaveKind::kTest) {
-        if (work->SaveTest(path + ".ipc"))
-            station_.ShowMes("Файл сохранен: " + name + ".ipc", 1, 0);
-    } else if (kind == SaveKind::kExport) {
+        auto test = std::make_shared<TestToSave>(work->TakeTestToSave());
+        StartFileWork(
+            "ИДЕТ СОХРАНЕНИЕ...",
+            [test, file = path + ".ipc"](platform::MessageSink& sink) {
+                return WriteSavedTest(file, sink, *test);
+            },
+            [this, name](bool ok) {
+                if (ok) station_.ShowMes("Файл сохранен: " + name + ".ipc", 1, 0);
+            });
+        return;
+    }
+    BusyScope busy(station_, "ИДЕТ СОХРАНЕНИЕ...");
+    if (kind == SaveKind::kExport) {
         if (work->ExportTxt(path + ".txt") && work->ExportCsv(path + ".csv"))
             station_.ShowMes("Файлы сохранены: " + name + ".txt, " + name + ".csv", 1, 0);
     }
@@ -117,12 +174,23 @@ void TestFiles::WritePendingSave() {
 
 void TestFiles::OpenTestFile(const std::string& file) {
     C_Work* work = station_.Work();
-    if (work == nullptr) return;
-    // Reading a long test from slow storage and computing it takes seconds.
-    BusyScope busy(station_, "ИДЕТ ЗАГРУЗКА...");
-    // The open panel stays for another choice.
-    if (!work->LoadTestFile(file)) return;
-    ShowLoadedTest();
+    if (work == nullptr || FileWorkRunning()) return;
+    // Reading a long test from slow storage takes seconds: the window answers
+    // meanwhile. The storage read into is the engine's spare one.
+    auto test = std::make_shared<SavedTest>();
+    test->channels = work->TakeLoadStorage();
+    const int methods = work->Methods().MethodCount();
+    StartFileWork(
+        "ИДЕТ ЗАГРУЗКА...",
+        [test, file, methods](platform::MessageSink& sink) {
+            return ReadSavedTest(file, sink, methods, *test);
+        },
+        [this, test, file](bool read) {
+            C_Work* w = station_.Work();
+            // The open panel stays for another choice.
+            if (w == nullptr || !w->UseLoadedTest(file, *test, read)) return;
+            ShowLoadedTest();
+        });
 }
 
 void TestFiles::OpenCommandLineFile(const std::string& file) {

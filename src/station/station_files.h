@@ -3,14 +3,21 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/clock.h"
+#include "platform/messagesink.h"
 
 namespace station {
 
+class BusyScope;
 class StationController;
 
 // "Протокол № 12 от 05.03.2026": the name a test is saved under when the
@@ -27,6 +34,7 @@ class TestFiles final : public QObject {
 
 public:
     explicit TestFiles(StationController& station);
+    ~TestFiles() override;
 
     // "SaveTest" beside the program, and a method's folder in it.
     std::string SaveTestFolder() const;
@@ -56,6 +64,16 @@ public:
     // that does not read leaves the station in set-up mode, nothing viewed.
     void OpenCommandLineFile(const std::string& file);
 
+    // A save or an open reads or writes its file on a worker thread, while
+    // the window answers and shows the station busy. Until it ends, what
+    // would change the test it reads or writes is refused: another save or
+    // open, a start, a new test, clearing the plot, the calculation.
+    bool FileWorkRunning() const { return worker_.joinable(); }
+    static bool ConflictsWithFileWork(int code);
+    // Closing the program: the file work ends first (a save is finished,
+    // an open's result dropped); nothing of it is shown any more.
+    void WaitForFileWork();
+
 signals:
     // The method's folder is there for the save panel.
     void methodFolderMade(const QString& folder);
@@ -68,6 +86,8 @@ signals:
     // A test was read: its method, sample type and extensometer are shown
     // and the open panel goes, before the result screen shows it.
     void testLoaded();
+    // The file work on the worker thread has ended and its outcome is shown.
+    void fileWorkEnded();
 
 private:
     enum class SaveKind { kNone, kTest, kExport };
@@ -75,12 +95,33 @@ private:
                           std::initializer_list<const char*> extensions);
     void WritePendingSave();
     void ShowLoadedTest();
+    // work runs on the worker thread with a sink of its own; its messages,
+    // then done, follow on this thread.
+    void StartFileWork(const std::string& busyText,
+                       std::function<bool(platform::MessageSink&)> work,
+                       std::function<void(bool)> done);
+    void EndFileWork();
+
+    // Messages of the worker, shown when it has ended.
+    class HeldMessages final : public platform::MessageSink {
+    public:
+        void ShowMessage(const std::string& caption, const std::string& text) override {
+            held.emplace_back(caption, text);
+        }
+        std::vector<std::pair<std::string, std::string>> held;
+    };
 
     StationController& station_;
     SaveKind pendingSave_ = SaveKind::kNone;
     // The file the pending save writes (no extension) and its name.
     std::string pendingPath_, pendingName_;
     std::string methodName_;
+
+    std::unique_ptr<BusyScope> busy_;
+    HeldMessages workerMessages_;
+    bool workOk_ = false;
+    std::function<void(bool)> workDone_;
+    std::thread worker_;
 };
 
 }  // namespace station

@@ -117,6 +117,8 @@ int StationController::PowerOffBlock(int code) {
 
 void StationController::ShutDownProgramSide(bool saveHours) {
     if (!work_) return;
+    // A save still writing is finished first.
+    files_->WaitForFileWork();
     // A zero hold would go on after the program.
     entry_->ReleaseZeroHold();
     Command(18);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include "model/configini.h"
 #include "platform/formatfloat.h"
 #include "platform/poweroff.h"
+#include "station/station_files.h"
 #include "support/fake_unit.h"
 #include "support/recording_sink.h"
 #include "support/station.h"
@@ -124,6 +126,17 @@ public:
     void Click(const char* name) {
         auto* b = Find<TMegaButton>(name);
         if (b != nullptr) QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        WaitForFileWork();
+    }
+
+    // A save or open the click started runs beside the window: the window's
+    // loop goes on until it is back.
+    void WaitForFileWork() {
+        const station::TestFiles& files = window->Station().Files();
+        QElapsedTimer waited;
+        waited.start();
+        while (files.FileWorkRunning() && waited.elapsed() < 30'000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
     // A tension curve as the fake unit reports it (a straight rise to 30 kN,

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +45,7 @@
 #include "model/parametr.h"
 #include "platform/sleeper.h"
 #include "sim_window_rig.h"
+#include "station/station_files.h"
 #include "support/fixtures.h"
 #include "support/poppler.h"
 #include "support/recording_sink.h"
@@ -77,6 +79,12 @@ protected:
         auto* b = Find<TMegaButton>(name);
         ASSERT_NE(b, nullptr);
         QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        // A save or open runs beside the window until it is back.
+        const station::TestFiles& files = window->Station().Files();
+        QElapsedTimer waited;
+        waited.start();
+        while (files.FileWorkRunning() && waited.elapsed() < 30'000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
     int Tab() { return Find<QStackedWidget>("BaseTab")->currentIndex(); }

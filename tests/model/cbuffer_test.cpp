@@ -1,7 +1,11 @@
 #include "model/cbuffer.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -165,6 +169,34 @@ TEST(SampleStore, TakingMemoryAheadLosesNoSample) {
     s.resize(kTotal + 300'000);
     EXPECT_EQ(s[10], 0.0);
     EXPECT_EQ(s.back(), 0.0);
+}
+
+// Room made for a load takes no memory yet: the pages come as the samples
+// are written, not all at once before (the system would clear them all, and
+// the samples then overwrite them).
+TEST(SampleStore, RoomForALoadTakesNoPagesBeforeTheSamplesCome) {
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const auto resident = [page](const SampleStore& s, size_t samples) {
+        const size_t bytes = samples * sizeof(double);
+        std::vector<unsigned char> in((bytes + static_cast<size_t>(page) - 1) /
+                                      static_cast<size_t>(page));
+        if (::mincore(const_cast<double*>(s.data()), bytes, in.data()) != 0) return size_t{0};
+        return static_cast<size_t>(
+            std::count_if(in.begin(), in.end(), [](unsigned char c) { return (c & 1) != 0; }));
+    };
+    constexpr size_t kLoad = 4 << 20;  // 32 MiB of samples
+    for (const bool primed : {false, true}) {
+        SCOPED_TRACE(primed ? "primed" : "fresh");
+        SampleStore s;
+        if (primed) s.Prime();
+        s.PrepareFor(kLoad);
+        ASSERT_NE(s.data(), nullptr);
+        EXPECT_LE(resident(s, kLoad), 2u);
+        double* const at = s.Extend(kLoad / 2);
+        for (size_t i = 0; i < kLoad / 2; ++i)
+            at[i] = 1.0;
+        EXPECT_LE(resident(s, kLoad), kLoad / 2 * sizeof(double) / static_cast<size_t>(page) + 2);
+    }
 }
 
 TEST(SampleStore, BehavesAsAVectorOfDoubles) {
