@@ -242,6 +242,7 @@ TEST(KeyboardEnter, SavesFromTheSavePanel) {
     auto* keyboard = rig.window->findChild<TFKeyBoard*>("TFKeyBoard");
     ASSERT_TRUE(keyboard->isVisible());
     Tap(keyboard->findChild<TMegaButton*>("C_E"));
+    rig.WaitForFileWork();
     EXPECT_TRUE(rig.Find<QWidget>("DIALOG_SAVE")->isHidden());
     const std::string saved = rig.Find<QLineEdit>("Edit5")->text().toStdString() + ".ipc";
     EXPECT_TRUE(saved.ends_with("/Образец 7.ipc")) << saved;

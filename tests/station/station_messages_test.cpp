@@ -154,6 +154,7 @@ TEST(MessageQueue, EveryQuestionKeepsThePanelAndItsAnswerRunsWhatItAskedWhatever
                 EXPECT_EQ(waiting.empty(), !late.waits(q.text));
 
                 c.AnswerMessage(answer);
+                s.WaitForFileWork();
                 std::vector<std::string> after;
                 for (int i = 0; i < 10 && c.MessageShown(); ++i) {
                     after.push_back(c.MessageText());

@@ -91,6 +91,7 @@ TEST(StationTextFiles, WhatAnInterruptedSaveLeftGoesAtStartAndAtTheNextSaveThere
     std::ofstream(method + "/c.ipc.tmp~") << "half";
     s.RecordShortTest();
     s.console.controller.Files().Save(other + "/Образец", "Образец", false);
+    s.WaitForFileWork();
     EXPECT_FALSE(fs::exists(other + "/b.csv.tmp~"));
     EXPECT_TRUE(fs::exists(other + "/Образец.ipc"));
     EXPECT_TRUE(fs::exists(method + "/c.ipc.tmp~")) << "another folder is left alone";

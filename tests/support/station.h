@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -9,6 +11,7 @@
 
 #include "engine/cwork.h"
 #include "station/station_controller.h"
+#include "station/station_files.h"
 #include "support/event_queue.h"
 #include "support/fake_unit.h"
 #include "support/fixtures.h"
@@ -116,6 +119,13 @@ public:
             work.Channel(c).rawMode = true;
     }
     void StartUp() { console.StartUp(); }
+    // The window's loop runs until a save or open on the worker thread is back.
+    void WaitForFileWork() {
+        QElapsedTimer waited;
+        waited.start();
+        while (console.controller.Files().FileWorkRunning() && waited.elapsed() < 30'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
     // A short test recorded and stopped: without one there is nothing to save.
     void RecordShortTest() {
         station::StationController& c = console.controller;
