@@ -30,12 +30,12 @@ void KeepFirst(C_Buffer& b, int channel, int n) {
     if (inside && keep > 0) return;
     c.min = c.max = 0.0;
     if (keep == 0) return;
-    double lo = c.samples[0];
-    double hi = lo;
-    for (const double v : c.samples) {
-        lo = v < lo ? v : lo;
-        hi = v > hi ? v : hi;
-    }
+    // The range one by one, as fast as a loaded channel's. One by one a zero
+    // maximum here is the first zero to reach it, not the last as in Widen.
+    double lo = 0.0;
+    double hi = 0.0;
+    C_Buffer::WidenAll(lo, hi, c.samples.data(), keep, true);
+    if (hi == 0.0) hi = *std::find(c.samples.begin(), c.samples.end(), 0.0);
     c.min = lo;
     c.max = hi;
 }
@@ -183,7 +183,8 @@ void C_Gost_Base::FindTangentPoint() {
         } else {
             wins = straightBack;
         }
-        if (wins) {
+        // Rare past the foot of the curve: a branch, not a chain of moves.
+        if (__builtin_expect(wins, 0)) {
             have = true;
             bx = px;
             by = py;
