@@ -4,6 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/standard_method.h"
 #include "model/cbuffer.h"
 
@@ -420,7 +424,63 @@ void C_Gost_Base::FindOffsetIntersection(float lineSlope, float /*lineIntercept*
             }
         }
     }
-    for (int i = n - 1; i >= first; --i) {
+    int i = n - 1;
+#if defined(__SSE2__)
+    // Two samples an instruction, with DistToSegment's operations in its
+    // order: each half keeps the first nearest of its own samples.
+    const double ux = bx - ax;
+    const double uy = by - ay;
+    const double l = ux * ux + uy * uy;
+    if (l != 0.0 && i - 1 >= first) {
+        const __m128d vax = _mm_set1_pd(ax);
+        const __m128d vay = _mm_set1_pd(ay);
+        const __m128d vux = _mm_set1_pd(ux);
+        const __m128d vuy = _mm_set1_pd(uy);
+        const __m128d vl = _mm_set1_pd(l);
+        const __m128d zero = _mm_setzero_pd();
+        const __m128d one = _mm_set1_pd(1.0);
+        const __m128d two = _mm_set1_pd(2.0);
+        const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+        const __m128d vslope = _mm_set1_pd(lineSlope);
+        const __m128d vfoot = _mm_set1_pd(foot);
+        __m128d nearest = _mm_set1_pd(kFar);
+        __m128d at = zero;
+        __m128d below = zero;
+        __m128d index = _mm_set_pd(i, i - 1);
+        for (; i - 1 >= first; i -= 2) {
+            const __m128d px = _mm_loadu_pd(&x[static_cast<size_t>(i - 1)]);
+            const __m128d py = _mm_loadu_pd(&y[static_cast<size_t>(i - 1)]);
+            const __m128d vx = _mm_sub_pd(px, vax);
+            const __m128d vy = _mm_sub_pd(py, vay);
+            const __m128d d = _mm_add_pd(_mm_mul_pd(vux, vx), _mm_mul_pd(vuy, vy));
+            // clamp(d / l, 0, 1): max_pd(0, v) is 0 > v ? 0 : v, a NaN kept.
+            const __m128d t = _mm_min_pd(one, _mm_max_pd(zero, _mm_div_pd(d, vl)));
+            __m128d q = _mm_sub_pd(_mm_mul_pd(_mm_mul_pd(t, t), vl),
+                                   _mm_mul_pd(_mm_mul_pd(two, t), d));
+            q = _mm_add_pd(q, _mm_mul_pd(vx, vx));
+            q = _mm_add_pd(q, _mm_mul_pd(vy, vy));
+            const __m128d dist = _mm_sqrt_pd(_mm_and_pd(q, magnitude));
+            const __m128d nearer = _mm_cmplt_pd(dist, nearest);
+            nearest = _mm_or_pd(_mm_and_pd(nearer, dist), _mm_andnot_pd(nearer, nearest));
+            at = _mm_or_pd(_mm_and_pd(nearer, index), _mm_andnot_pd(nearer, at));
+            below = _mm_or_pd(below, _mm_cmple_pd(py, _mm_mul_pd(vslope, _mm_sub_pd(px, vfoot))));
+            index = _mm_sub_pd(index, two);
+        }
+        double halves[2];
+        double indexes[2];
+        _mm_storeu_pd(halves, nearest);
+        _mm_storeu_pd(indexes, at);
+        // Of equal distances the one met first, the higher index, counts.
+        const int h = halves[0] < halves[1] ||
+                              (halves[0] == halves[1] && indexes[0] > indexes[1])
+                          ? 0
+                          : 1;
+        best = halves[h];
+        k = static_cast<int>(indexes[h]);
+        reached = _mm_movemask_pd(below) != 0;
+    }
+#endif
+    for (; i >= first; --i) {
         const double d = DistToSegment(x[i], y[i], ax, ay, bx, by);
         if (d < best) {
             best = d;
