@@ -455,8 +455,8 @@ void C_Gost_Base::FindOffsetIntersection(float lineSlope, float /*lineIntercept*
             const __m128d d = _mm_add_pd(_mm_mul_pd(vux, vx), _mm_mul_pd(vuy, vy));
             // clamp(d / l, 0, 1): max_pd(0, v) is 0 > v ? 0 : v, a NaN kept.
             const __m128d t = _mm_min_pd(one, _mm_max_pd(zero, _mm_div_pd(d, vl)));
-            __m128d q = _mm_sub_pd(_mm_mul_pd(_mm_mul_pd(t, t), vl),
-                                   _mm_mul_pd(_mm_mul_pd(two, t), d));
+            __m128d q =
+                _mm_sub_pd(_mm_mul_pd(_mm_mul_pd(t, t), vl), _mm_mul_pd(_mm_mul_pd(two, t), d));
             q = _mm_add_pd(q, _mm_mul_pd(vx, vx));
             q = _mm_add_pd(q, _mm_mul_pd(vy, vy));
             const __m128d dist = _mm_sqrt_pd(_mm_and_pd(q, magnitude));
@@ -471,10 +471,8 @@ void C_Gost_Base::FindOffsetIntersection(float lineSlope, float /*lineIntercept*
         _mm_storeu_pd(halves, nearest);
         _mm_storeu_pd(indexes, at);
         // Of equal distances the one met first, the higher index, counts.
-        const int h = halves[0] < halves[1] ||
-                              (halves[0] == halves[1] && indexes[0] > indexes[1])
-                          ? 0
-                          : 1;
+        const int h =
+            halves[0] < halves[1] || (halves[0] == halves[1] && indexes[0] > indexes[1]) ? 0 : 1;
         best = halves[h];
         k = static_cast<int>(indexes[h]);
         reached = _mm_movemask_pd(below) != 0;
