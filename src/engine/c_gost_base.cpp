@@ -415,15 +415,13 @@ void C_Gost_Base::FindOffsetIntersection(float lineSlope, float /*lineIntercept*
     // its way to the maximum. Slack in the grips makes a toe that can meet
     // the line long before that: nothing before the elastic stretch's start,
     // nor before the last sample left of the line below the maximum, counts.
-    int first = std::max(iProp / 2 + 1, iElasticStart);
-    if (rising && iMax < n) {
-        for (int i = iMax; i > first; --i) {
-            if (y[i] >= lineSlope * (x[i] - foot)) {
-                first = i;
-                break;
-            }
-        }
-    }
+    // That last sample is found in the same pass: the highest one at or below
+    // the maximum, above the start, is the last one searched.
+    const int first = std::max(iProp / 2 + 1, iElasticStart);
+    const bool stops = rising && iMax < n;
+    const auto lastSearched = [&](int i) {
+        return stops && i <= iMax && i > first && y[i] >= lineSlope * (x[i] - foot);
+    };
     int i = n - 1;
 #if defined(__SSE2__)
     // Two samples an instruction, with DistToSegment's operations in its
@@ -446,10 +444,20 @@ void C_Gost_Base::FindOffsetIntersection(float lineSlope, float /*lineIntercept*
         __m128d nearest = _mm_set1_pd(kFar);
         __m128d at = zero;
         __m128d below = zero;
+        const __m128d vmax = _mm_set1_pd(iMax);
+        const __m128d vfirst = _mm_set1_pd(first);
         __m128d index = _mm_set_pd(i, i - 1);
         for (; i - 1 >= first; i -= 2) {
             const __m128d px = _mm_loadu_pd(&x[static_cast<size_t>(i - 1)]);
             const __m128d py = _mm_loadu_pd(&y[static_cast<size_t>(i - 1)]);
+            const __m128d line = _mm_mul_pd(vslope, _mm_sub_pd(px, vfoot));
+            // A pair with the last sample to search is left to the loop below.
+            if (stops) {
+                const __m128d last =
+                    _mm_and_pd(_mm_cmpge_pd(py, line),
+                               _mm_and_pd(_mm_cmple_pd(index, vmax), _mm_cmpgt_pd(index, vfirst)));
+                if (_mm_movemask_pd(last) != 0) break;
+            }
             const __m128d vx = _mm_sub_pd(px, vax);
             const __m128d vy = _mm_sub_pd(py, vay);
             const __m128d d = _mm_add_pd(_mm_mul_pd(vux, vx), _mm_mul_pd(vuy, vy));
@@ -463,7 +471,7 @@ void C_Gost_Base::FindOffsetIntersection(float lineSlope, float /*lineIntercept*
             const __m128d nearer = _mm_cmplt_pd(dist, nearest);
             nearest = _mm_or_pd(_mm_and_pd(nearer, dist), _mm_andnot_pd(nearer, nearest));
             at = _mm_or_pd(_mm_and_pd(nearer, index), _mm_andnot_pd(nearer, at));
-            below = _mm_or_pd(below, _mm_cmple_pd(py, _mm_mul_pd(vslope, _mm_sub_pd(px, vfoot))));
+            below = _mm_or_pd(below, _mm_cmple_pd(py, line));
             index = _mm_sub_pd(index, two);
         }
         double halves[2];
@@ -485,6 +493,7 @@ void C_Gost_Base::FindOffsetIntersection(float lineSlope, float /*lineIntercept*
             k = i;
         }
         if (!reached && y[i] <= lineSlope * (x[i] - foot)) reached = true;
+        if (lastSearched(i)) break;
     }
     // A curve that ends before it meets the line has no such point.
     if (k == 0 || (rising && !reached)) return;
