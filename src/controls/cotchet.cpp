@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <list>
 #include <string>
 
 #include "controls/cgrafic.h"
@@ -29,14 +30,32 @@ int Px(float v) {
 
 }  // namespace
 
+// A graph of a sheet as GetGraf found it: drawn when its sheet is first
+// shown, printed or written, so that a preview of the last sheet does not
+// trace the curves of all the others.
+struct C_Otchet::Graph {
+    const C_Buffer* buffer = nullptr;
+    std::string nameX, nameY;
+    int chX = 0, chY = 0;
+    int x = 0, y = 0, w = 0, h = 0;  // page pixels
+    plot::View view;                 // the renderer's axes then
+    bool autoscale = true;
+    bool markersInViewOnly = false;
+};
+
 // One sheet: its recording and, while it is open, the canvas drawing into
 // it. The canvas keeps the page's own pen, brush and last font between
 // operations, as a page's canvas does. Graphs are recorded as lines and
 // text like the rest, so they print sharp and their numbers are text.
+// The drawing around the graphs is recorded in pieces (piece k, graph k,
+// piece k + 1, ...), put together into `picture` when first needed.
 struct C_Otchet::Sheet {
     QPicture picture;
     bool landscape = false;
-    std::unique_ptr<draw::Canvas> canvas;  // on the picture while open; ended first
+    std::list<QPicture> pieces;
+    std::vector<Graph> graphs;
+    bool whole = true;                     // `picture` holds the whole sheet
+    std::unique_ptr<draw::Canvas> canvas;  // on the last piece while open; ended first
 };
 
 C_Otchet::C_Otchet(QWidget* parent) : QWidget(parent) {
@@ -82,7 +101,49 @@ void C_Otchet::BeginDoc() {
     if (sheet.canvas) return;
     // A page begun again is drawn anew.
     sheet.picture = QPicture();
-    sheet.canvas = std::make_unique<draw::Canvas>(static_cast<QPaintDevice&>(sheet.picture));
+    sheet.pieces.clear();
+    sheet.graphs.clear();
+    sheet.whole = false;
+    sheet.pieces.emplace_back();
+    sheet.canvas = std::make_unique<draw::Canvas>(static_cast<QPaintDevice&>(sheet.pieces.back()));
+}
+
+const C_Otchet::Sheet* C_Otchet::Recorded(int i) const {
+    if (i < 0 || i >= PageCount()) return nullptr;
+    Sheet& sheet = *pages_[static_cast<size_t>(i)];
+    // A page still being recorded has nothing to replay yet.
+    if (sheet.canvas) return nullptr;
+    if (sheet.whole) return &sheet;
+    if (sheet.graphs.empty() && sheet.pieces.size() == 1) {
+        sheet.picture = sheet.pieces.front();
+    } else {
+        sheet.picture = QPicture();
+        draw::Canvas cv(static_cast<QPaintDevice&>(sheet.picture));
+        auto graph = sheet.graphs.begin();
+        for (const QPicture& piece : sheet.pieces) {
+            cv.Painter().drawPicture(0, 0, piece);
+            if (graph == sheet.graphs.end()) break;
+            if (graf_) {
+                const Graph& g = *graph;
+                graf_->Font.name = "Vortalinz";
+                graf_->ProcGrid = 1.05;
+                graf_->LineWidth = 2;
+                graf_->ColorGrafik = 0x000000;
+                graf_->ColorGrid = 0x000000;
+                // The plot only reads the buffer when it renders into a page.
+                graf_->Init(const_cast<C_Buffer*>(g.buffer), g.nameX, g.nameY, g.chX, g.chY);
+                graf_->view = g.view;
+                graf_->autoscale = g.autoscale;
+                graf_->markersInViewOnly = g.markersInViewOnly;
+                graf_->GET_BUFFER(g.x, g.y, g.w, g.h, cv);
+            }
+            ++graph;
+        }
+    }
+    sheet.pieces.clear();
+    sheet.graphs.clear();
+    sheet.whole = true;
+    return &sheet;
 }
 
 void C_Otchet::EndDoc() {
@@ -100,9 +161,8 @@ int C_Otchet::PageCount() const {
 }
 
 const QPicture* C_Otchet::Page(int i) const {
-    if (i < 0 || i >= PageCount()) return nullptr;
-    const Sheet& sheet = *pages_[static_cast<size_t>(i)];
-    return sheet.canvas ? nullptr : &sheet.picture;
+    const Sheet* sheet = Recorded(i);
+    return sheet != nullptr ? &sheet->picture : nullptr;
 }
 
 bool C_Otchet::PageLandscape(int i) const {
@@ -115,10 +175,9 @@ QSize C_Otchet::PageSize(int i) const {
 }
 
 void C_Otchet::DrawPage(QPainter& painter, int i) const {
-    if (i < 0 || i >= PageCount()) return;
-    const Sheet& sheet = *pages_[static_cast<size_t>(i)];
-    // A page still being recorded has nothing to replay yet.
-    if (sheet.canvas) return;
+    const Sheet* recorded = Recorded(i);
+    if (recorded == nullptr) return;
+    const Sheet& sheet = *recorded;
     // A picture replays itself scaled by the device's resolution over the
     // screen's (a 96-dpi printer under a 120-dpi screen would get 0.8); the
     // pages are in device pixels, so that is undone here. The two scales
@@ -343,10 +402,33 @@ void C_Otchet::GetGraf(const C_Buffer* buf, std::string_view nameX, std::string_
     graf_->LineWidth = 2;
     graf_->ColorGrafik = 0x000000;
     graf_->ColorGrid = 0x000000;
-    // The plot only reads the buffer when it renders into a page.
-    graf_->Init(const_cast<C_Buffer*>(buf), std::string(nameX), std::string(nameY), chX, chY);
-    graf_->GET_BUFFER(Px(x * PxPerMm + MarginLeft), Px(y * PxPerMm + MarginTop), width, height,
-                      *sheet->canvas);
+    sheet->graphs.push_back({buf, std::string(nameX), std::string(nameY), chX, chY,
+                             Px(x * PxPerMm + MarginLeft), Px(y * PxPerMm + MarginTop), width,
+                             height, graf_->view, graf_->autoscale, graf_->markersInViewOnly});
+    // The drawing after the graph goes on in a new piece, with the page's
+    // pen, brush, font and origin as they were.
+    draw::Canvas& was = *sheet->canvas;
+    const draw::Pen pen = was.GetPen();
+    const draw::Brush brush = was.GetBrush();
+    const draw::BkMode bkMode = was.GetBkMode();
+    const QColor bkColor = was.GetBkColor();
+    const draw::Font font = was.GetFont();
+    const QColor textColor = was.GetTextColor();
+    const QPoint origin = was.Origin();
+    const QPoint penPos = was.PenPos();
+    sheet->canvas.reset();
+    sheet->pieces.emplace_back();
+    sheet->canvas =
+        std::make_unique<draw::Canvas>(static_cast<QPaintDevice&>(sheet->pieces.back()));
+    draw::Canvas& cv = *sheet->canvas;
+    cv.SetPen(pen);
+    cv.SetBrush(brush);
+    cv.SetBkMode(bkMode);
+    cv.SetBkColor(bkColor);
+    cv.SetFont(font);
+    cv.SetTextColor(textColor);
+    cv.SetOrigin(origin.x(), origin.y());
+    cv.MoveTo(penPos.x(), penPos.y());
 }
 
 void C_Otchet::SetOrigin(int autoscale, float xMin, float xMax, float yMin, float yMax) {

@@ -145,8 +145,13 @@ public:
     std::function<void(bool ok, const QString& printer, const QString& pdfFile)> OnPrinted;
 
 private:
+    struct Graph;
     struct Sheet;
     class PageView;
+
+    // Page i put together (its graphs drawn) when it was not yet; null out
+    // of range or while it is open.
+    const Sheet* Recorded(int i) const;
 
     Sheet* OpenSheet() const;  // the current page when open
     float Boundary(int k) const;

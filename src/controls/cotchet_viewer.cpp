@@ -20,7 +20,9 @@ public:
 
     void Show(int page, int zoom) {
         page_ = page;
-        full_ = page >= 0 ? owner_.RenderPage(page) : QImage();
+        // Drawn when painted: a page passed over on the way to another is
+        // never drawn.
+        full_ = QImage();
         SetZoom(zoom);
         update();
     }
@@ -42,6 +44,7 @@ protected:
         painter.fillRect(rect(), Qt::white);
         if (page_ < 0) return;
         if (zoom_ < 100) {
+            if (full_.isNull()) full_ = owner_.RenderPage(page_);
             painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
             painter.drawImage(QRect(QPoint(0, 0), size()), full_);
             return;

@@ -288,6 +288,13 @@ std::size_t CurveTracer::Run(const double* xs, const double* ys, std::size_t fro
     const double bottom = clip_.bottom;
     std::size_t i = from;
     while (i < to) {
+        if (hasPrev_ && !open_) {
+            const std::size_t past = SkipOutside(xs, ys, i, to, step, m);
+            if (past != i) {
+                i = past;
+                continue;
+            }
+        }
         double px = m.X(xs[i]);
         double py = m.Y(ys[i]);
         if (!(open_ && envelope_ && column_ && clip_.Contains(px, py) &&
@@ -382,6 +389,87 @@ std::size_t CurveTracer::Run(const double* xs, const double* ys, std::size_t fro
         seen_ = seen;
         if (left) {
             AddAny(px, py);
+            i += step;
+        }
+    }
+    return i;
+}
+
+namespace {
+
+// True when every one of the n samples (a multiple of 4) maps beyond `edge`
+// (one Outside bit) and has both positions numbers. Mapped as Mapping::X and
+// Y do, term for term.
+bool Beyond(const double* xs, const double* ys, std::size_t n, const Mapping& m, const ClipRect& r,
+            int edge) {
+    const bool across = edge == kLeft || edge == kRight;
+    const double* v = across ? xs : ys;
+    const double* w = across ? ys : xs;
+#if defined(__SSE2__)
+    const __m128d lower = _mm_set1_pd(across ? m.lowerX : m.lowerY);
+    const __m128d pan = _mm_set1_pd(across ? m.panX : m.panY);
+    const __m128d scale = _mm_set1_pd(across ? m.scaleX : m.scaleY);
+    const __m128d border = _mm_set1_pd(across ? m.borderX : m.borderY);
+    const __m128d height = _mm_set1_pd(m.height);
+    const double limit = edge == kLeft    ? r.left
+                         : edge == kRight ? r.right
+                         : edge == kTop   ? r.top
+                                          : r.bottom;
+    const __m128d bound = _mm_set1_pd(limit);
+    __m128d all = _mm_cmpeq_pd(bound, bound);
+    for (std::size_t j = 0; j < n; j += 2) {
+        __m128d p = _mm_add_pd(
+            _mm_mul_pd(_mm_add_pd(_mm_sub_pd(_mm_loadu_pd(v + j), lower), pan), scale), border);
+        if (!across) p = _mm_sub_pd(height, p);
+        const __m128d out =
+            (edge == kLeft || edge == kTop) ? _mm_cmplt_pd(p, bound) : _mm_cmpgt_pd(p, bound);
+        const __m128d other = _mm_loadu_pd(w + j);
+        all = _mm_and_pd(all, _mm_and_pd(out, _mm_cmpord_pd(other, other)));
+    }
+    return _mm_movemask_pd(all) == 3;
+#else
+    (void)v;
+    (void)w;
+    for (std::size_t j = 0; j < n; ++j) {
+        const double px = m.X(xs[j]);
+        const double py = m.Y(ys[j]);
+        if (std::isnan(px) || std::isnan(py) || (Outcode(r, px, py) & edge) == 0) return false;
+    }
+    return true;
+#endif
+}
+
+}  // namespace
+
+std::size_t CurveTracer::SkipOutside(const double* xs, const double* ys, std::size_t from,
+                                     std::size_t to, std::size_t step, const Mapping& m) {
+    // A segment with both ends beyond one edge draws nothing and leaves no
+    // trace but its end; AddAny would cut each such segment in vain. Whole
+    // blocks beyond the edge the last sample is beyond go at once.
+    int code = Outcode(clip_, prevX_, prevY_);
+    std::size_t i = from;
+    while (code != 0 && i < to) {
+        if (step == 1) {
+            const int edge = code & -code;
+            std::size_t j = i;
+            while (j + kBlock <= to && Beyond(xs + j, ys + j, kBlock, m, clip_, edge))
+                j += kBlock;
+            if (j != i) {
+                i = j;
+                prevX_ = std::clamp(m.X(xs[i - 1]), -kFar, kFar);
+                prevY_ = std::clamp(m.Y(ys[i - 1]), -kFar, kFar);
+                code = Outcode(clip_, prevX_, prevY_);
+            }
+        }
+        for (std::size_t k = 0; k < kBlock && code != 0 && i < to; ++k) {
+            const double px = m.X(xs[i]);
+            const double py = m.Y(ys[i]);
+            if (std::isnan(px) || std::isnan(py)) return i;  // a gap: AddAny's
+            const int c = Outcode(clip_, px, py);
+            if ((c & code) == 0) return i;
+            prevX_ = std::clamp(px, -kFar, kFar);
+            prevY_ = std::clamp(py, -kFar, kFar);
+            code = c;
             i += step;
         }
     }

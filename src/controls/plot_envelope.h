@@ -133,6 +133,10 @@ public:
 private:
     std::size_t Run(const double* xs, const double* ys, std::size_t from, std::size_t to,
                     std::size_t step, const Mapping& m);
+    // Past the samples that, each with the one before, lie beyond one edge:
+    // the first index not skipped.
+    std::size_t SkipOutside(const double* xs, const double* ys, std::size_t from, std::size_t to,
+                            std::size_t step, const Mapping& m);
     void AddAny(double px, double py);
     void Start(Pixel p);
     void Feed(Pixel p);

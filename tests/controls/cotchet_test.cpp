@@ -980,6 +980,48 @@ void SampleDocument(C_Otchet& otchet, const C_Buffer& buffer) {
     otchet.EndDoc();
 }
 
+// A graph is drawn when its sheet is first needed: a sheet drawn after the
+// others were made, as the preview does going straight to the last sheet,
+// looks as it does drawn as soon as it was made.
+TEST_F(CotchetPrint, ASheetLooksTheSameWhicheverIsShownFirst) {
+    C_Buffer buffer;
+    Record(ToFracture(Bilinear{}, 5000, {78.54, 50.0}), buffer);
+    // Sheet 1 autoscaled, with text over its graph's edge after it; sheet 2
+    // a chosen window.
+    const auto sheet = [&](C_Otchet& o, int k) {
+        o.CreatePage(k == 0 ? 1 : 0);
+        o.PageSelect(k);
+        o.BeginDoc();
+        if (k == 0) {
+            o.AddLine(80, 45.6f, "График:");
+            o.GetGraf(&buffer, "L,мм", "F,кН", 2, 1, 5, 51.3f, o.PageWidthMm - 5, 200);
+            o.AddLine(15, 250, "Испытание провел:");
+        } else {
+            o.SetOrigin(0, 0, 3, 0, 20);
+            o.GetGraf(&buffer, "", "", 2, 1, 0, 0, o.PageWidthMm, o.PageHeightMm - 1);
+        }
+        o.EndDoc();
+    };
+    QImage atOnce[2];
+    for (int k : {0, 1}) {
+        sheet(otchet, k);
+        atOnce[k] = otchet.RenderPage(k);
+    }
+    C_Otchet last;
+    last.resize(800, 600);
+    last.CreateViewer();
+    last.Font = otchet.Font;
+    sheet(last, 0);
+    sheet(last, 1);
+    last.ToLastPage();
+    EXPECT_EQ(last.ShownPage(), 1);
+    EXPECT_EQ(last.RenderPage(1), atOnce[1]);
+    EXPECT_EQ(last.RenderPage(0), atOnce[0]);
+    // Both with their graphs, where there is no text.
+    for (const QImage& page : atOnce)
+        EXPECT_GT(NotWhite(page, QRect(60, 240, 600, 500)), 5000);
+}
+
 TEST_F(CotchetPrint, MixedOrientationsToPdfKeepSizesAndText) {
     REQUIRE_POPPLER();
     C_Buffer buffer;

@@ -417,6 +417,20 @@ TEST(CurveTracer, SamplesAtOnceTraceAsOneByOne) {
          [&](int i) {
              return std::pair{i * 1e-4, 8.0 + 30.0 * std::sin(i / 40.0)};
          }},
+        {"long beyond the right edge, with gaps out there",
+         [&](int i) {
+             double x = i * 1e-3;
+             double y = 5.0 + 2.0 * std::sin(i / 500.0) + noise(0.15);
+             if (i % 997 == 3) y = kNaN;
+             if (i % 1201 == 5) x = kNaN;
+             if (i % 1409 == 11) x = kInf;
+             return std::pair{x, y};
+         }},
+        {"round the picture, outside past its corners and in again",
+         [&](int i) {
+             return std::pair{4.5 + 8.0 * std::cos(i / 300.0) + noise(0.05),
+                              4.75 + 20.0 * std::sin(i / 300.0) + noise(0.1)};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
