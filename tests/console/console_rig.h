@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -131,13 +130,7 @@ public:
 
     // A save or open the click started runs beside the window: the window's
     // loop goes on until it is back.
-    void WaitForFileWork() {
-        const station::TestFiles& files = window->Station().Files();
-        QElapsedTimer waited;
-        waited.start();
-        while (files.FileWorkRunning() && waited.elapsed() < 30'000)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    void WaitForFileWork() { testsupport::WaitForFileWork(window->Station().Files()); }
 
     // A tension curve as the fake unit reports it (a straight rise to 30 kN,
     // then hardening), stopped as СТОП stops it.

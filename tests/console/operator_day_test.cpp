@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +49,7 @@
 #include "support/poppler.h"
 #include "support/recording_sink.h"
 #include "support/sim_station.h"
+#include "support/station.h"
 #include "support/temp_folder.h"
 #include "support/test_output.h"
 
@@ -80,11 +80,7 @@ protected:
         ASSERT_NE(b, nullptr);
         QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
         // A save or open runs beside the window until it is back.
-        const station::TestFiles& files = window->Station().Files();
-        QElapsedTimer waited;
-        waited.start();
-        while (files.FileWorkRunning() && waited.elapsed() < 30'000)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        testsupport::WaitForFileWork(window->Station().Files());
     }
 
     int Tab() { return Find<QStackedWidget>("BaseTab")->currentIndex(); }

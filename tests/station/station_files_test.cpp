@@ -2,7 +2,6 @@
 // replaced only on the operator's yes to the question the save asked.
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -27,26 +26,14 @@ namespace {
 using station::StationController;
 using station::TestFiles;
 
-// The window's loop runs until the file work on the worker thread is back.
-void WaitForFileWork(const TestFiles& files) {
-    QElapsedTimer waited;
-    waited.start();
-    while (files.FileWorkRunning() && waited.elapsed() < 30'000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using testsupport::WaitForFileWork;
 
 TEST(StationFiles, AFileThereIsReplacedOnlyOnYesToItsOwnQuestion) {
     testsupport::Station s;
     s.StartUp();
     StationController& c = s.console.controller;
     TestFiles& files = c.Files();
-    // A test recorded: without one there is nothing to save.
-    c.Command(1);
-    s.RawReadings();
-    for (int i = 0; i < 20; ++i)
-        s.unit->Emit(0.1 * i, 1.0 * i, 0.02 * i);
-    c.Command(2);
-    c.CloseMes();
+    s.RecordShortTest();
     QSignalSpy offeredAgain(&files, &TestFiles::saveOfferedAgain);
     QSignalSpy writing(&files, &TestFiles::writingStarted);
     std::filesystem::create_directories(s.folder.File("SaveTest"));

@@ -19,6 +19,14 @@
 
 namespace testsupport {
 
+// The window's loop runs until a save or open on the worker thread is back.
+inline void WaitForFileWork(const station::TestFiles& files) {
+    QElapsedTimer waited;
+    waited.start();
+    while (files.FileWorkRunning() && waited.elapsed() < 30'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 // The station's own controller without a window. This plays the screens:
 // it records what the engine received and what the operator was shown, and
 // gives back the method and sample type the lists show when a new test
@@ -119,13 +127,7 @@ public:
             work.Channel(c).rawMode = true;
     }
     void StartUp() { console.StartUp(); }
-    // The window's loop runs until a save or open on the worker thread is back.
-    void WaitForFileWork() {
-        QElapsedTimer waited;
-        waited.start();
-        while (console.controller.Files().FileWorkRunning() && waited.elapsed() < 30'000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    void WaitForFileWork() { testsupport::WaitForFileWork(console.controller.Files()); }
     // A short test recorded and stopped: without one there is nothing to save.
     void RecordShortTest() {
         station::StationController& c = console.controller;
